@@ -1,0 +1,248 @@
+// sort_and_search: sorts an array of pseudo-random numbers with a recursive
+// top-down merge sort, finds one value in it with a recursive binary search,
+// and reports the times and how often each routine was called.
+//
+//   Laenge des arrays: 5
+//
+//   Wieviele Elemente sollen angezeigt werden? 3
+//
+//   Quelliste:
+//
+//   41
+//   18467
+//   6334
+//
+//   Sortierte Liste:
+//
+//   41
+//   6334
+//   18467
+//
+//   gesuchtes Datenelement: 6334
+//
+//   a[1] = 6334
+//
+//   Zeitaufwand zum Sortieren von 5 Elementen: 0.000000 s
+//   Zeitaufwand zur Suche in 5 Elementen: 0.000000 s
+//   # Aufrufe sort: 9
+//   # Aufrufe merge: 4
+//   # Aufrufe binarysearch: 3
+//
+//   press ENTER to leave
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+// Calls of sort, merge and binarysearch, recursive ones included.
+int z = 0;
+int y = 0;
+int x = 0;
+
+// a[lo..mid] and a[mid+1..hi] ascending -> a[lo..hi] ascending, stable.
+void merge(std::vector<int>& a, int lo, int mid, int hi)
+{
+    ++y;
+    const std::vector<int> left(a.begin() + lo, a.begin() + mid + 1);
+    const std::vector<int> right(a.begin() + mid + 1, a.begin() + hi + 1);
+    const int nl = mid - lo + 1;
+    const int nr = hi - mid;
+    const int* l = left.data();
+    const int* r = right.data();
+    int* out = a.data() + lo;
+
+    if (nl == nr || nl == nr + 1) {
+        // The runs that sort hands over differ in length by at most one, so
+        // the nr smallest and the nr largest elements can be placed from both
+        // ends at once without any bounds test: neither end can run out of a
+        // run before its last step. Selecting by flag instead of branching
+        // keeps random data from mispredicting every other comparison.
+        const int* lback = l + nl - 1;
+        const int* rback = r + nr - 1;
+        int* outback = out + nl + nr - 1;
+        for (int step = 0; step < nr; ++step) {
+            const int lv = *l, rv = *r;
+            const bool takeright = rv < lv;  // equal values: the left one first
+            *out++ = takeright ? rv : lv;
+            r += takeright;
+            l += !takeright;
+
+            const int lbv = *lback, rbv = *rback;
+            const bool takeleft = rbv < lbv;  // equal values: the right one last
+            *outback-- = takeleft ? lbv : rbv;
+            lback -= takeleft;
+            rback -= !takeleft;
+        }
+        // An odd total leaves exactly one element between the two ends.
+        if (nl > nr) {
+            *out = l <= lback ? *l : *r;
+        }
+        return;
+    }
+
+    // Runs of any other lengths: one comparison per element, then the tail.
+    const int* lend = l + nl;
+    const int* rend = r + nr;
+    while (l != lend && r != rend) {
+        *out++ = *r < *l ? *r++ : *l++;
+    }
+    out = std::copy(l, lend, out);
+    std::copy(r, rend, out);
+}
+
+// a[lo..hi] -> a[lo..hi] ascending, stable; lo <= hi.
+void sort(std::vector<int>& a, int lo, int hi)
+{
+    ++z;
+    if (lo == hi) {
+        return;
+    }
+    const int mid = (lo + hi) / 2;
+    sort(a, lo, mid);
+    sort(a, mid + 1, hi);
+    merge(a, lo, mid, hi);
+}
+
+// a[lo..hi] ascending -> a position in lo..hi holding value, or -1.
+int binarysearch(int value, const std::vector<int>& a, int lo, int hi)
+{
+    ++x;
+    if (lo > hi) {
+        return -1;
+    }
+    const int mid = (lo + hi) / 2;
+    if (a[mid] == value) {
+        return mid;
+    }
+    if (a[mid] > value) {
+        return binarysearch(value, a, lo, mid - 1);
+    }
+    return binarysearch(value, a, mid + 1, hi);
+}
+
+// Writes prompt and reads one whole number from min to max into value, asking
+// again after anything else; false once the input has ended.
+bool readint(const char* prompt, int min, int max, int& value)
+{
+    for (;;) {
+        std::cout << prompt;
+        if (std::cin >> value) {
+            // "12abc" or "3.5" must not pass as 12 or 3; the end of the input
+            // right after the digits is still a number.
+            const int next = std::cin.peek();
+            const bool wholetoken =
+                next == std::char_traits<char>::eof() || std::isspace(next);
+            if (wholetoken && value >= min && value <= max) {
+                return true;
+            }
+        } else if (std::cin.eof() || std::cin.bad()) {
+            std::cerr << "sort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl."
+                      << std::endl;
+            return false;
+        }
+        std::cerr << "sort_and_search: Bitte eine ganze Zahl von " << min << " bis " << max
+                  << " eingeben." << std::endl;
+        std::cin.clear();
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+}
+
+int main()
+{
+    // The bounds of every range are added up, so the last index doubled must
+    // still fit into an int.
+    const int maxlength = 1 << 30;
+    const int intmin = std::numeric_limits<int>::min();
+    const int intmax = std::numeric_limits<int>::max();
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    int length = 0;
+    if (!readint("Laenge des arrays: ", 1, maxlength, length)) {
+        return 1;
+    }
+    std::cout << std::endl;
+
+    try {
+        std::vector<int> a(length);
+        for (int i = 0; i < length; ++i) {
+            a[i] = std::rand() % 1000000;
+        }
+
+        int shown = 0;
+        if (!readint("Wieviele Elemente sollen angezeigt werden? ", intmin, intmax, shown)) {
+            return 1;
+        }
+        std::cout << std::endl;
+        if (shown > length) {
+            shown = length;
+        }
+
+        std::cout << "Quelliste:" << std::endl << std::endl;
+        for (int i = 0; i < shown; ++i) {
+            std::cout << a[i] << std::endl;
+        }
+
+        const std::clock_t sortstart = std::clock();
+        sort(a, 0, static_cast<int>(a.size()) - 1);
+        const std::clock_t sortend = std::clock();
+        const double sorttime = static_cast<double>(sortend - sortstart) / CLOCKS_PER_SEC;
+
+        std::cout << std::endl << "Sortierte Liste:" << std::endl << std::endl;
+        for (int i = 0; i < shown; ++i) {
+            std::cout << a[i] << std::endl;
+        }
+
+        int value = 0;
+        std::cout << std::endl;
+        if (!readint("gesuchtes Datenelement: ", intmin, intmax, value)) {
+            return 1;
+        }
+        std::cout << std::endl;
+
+        const std::clock_t searchstart = std::clock();
+        const int position = binarysearch(value, a, 0, static_cast<int>(a.size()) - 1);
+        const std::clock_t searchend = std::clock();
+        const double searchtime =
+            static_cast<double>(searchend - searchstart) / CLOCKS_PER_SEC;
+
+        if (position == -1) {
+            std::cout << value << " nicht gefunden" << std::endl;
+        } else {
+            std::cout << "a[" << position << "] = " << a[position] << std::endl;
+        }
+
+        std::cout << std::endl
+                  << "Zeitaufwand zum Sortieren von " << length
+                  << " Elementen: " << std::fixed << sorttime << " s" << std::endl;
+        std::cout << "Zeitaufwand zur Suche in " << length
+                  << " Elementen: " << std::fixed << searchtime << " s" << std::endl;
+        std::cout << "# Aufrufe sort: " << z << std::endl;
+        std::cout << "# Aufrufe merge: " << y << std::endl;
+        std::cout << "# Aufrufe binarysearch: " << x << std::endl;
+
+        std::cout << std::endl << "press ENTER to leave ";
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        std::string exitline;
+        // An input that ends here counts as ENTER: the report is complete.
+        std::getline(std::cin, exitline);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "sort_and_search: Der Speicher reicht nicht fuer ein array der Laenge "
+                  << length << "." << std::endl;
+        return 1;
+    }
+
+    // A full disk or a closed descriptor shows only in the stream's state.
+    if (!std::cout.flush()) {
+        std::cerr << "sort_and_search: Die Ausgabe konnte nicht geschrieben werden."
+                  << std::endl;
+        return 1;
+    }
+    return 0;
+}

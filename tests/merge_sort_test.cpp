@@ -1,0 +1,192 @@
+// sort and merge of the shipped program: results against a reference sort,
+// call counts, and that nothing outside the given range is touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "routines.h"
+
+namespace {
+
+struct Calls {
+    int sorts;
+    int merges;
+};
+
+// Sorts the whole of v with the program's sort; returns how often sort and
+// merge were entered.
+Calls sortcounted(std::vector<int>& v)
+{
+    const int z0 = z, y0 = y;
+    sort(v, 0, static_cast<int>(v.size()) - 1);
+    return {z - z0, y - y0};
+}
+
+void expectsortedlikereference(std::vector<int> v)
+{
+    std::vector<int> expected = v;
+    std::stable_sort(expected.begin(), expected.end());
+    const int n = static_cast<int>(v.size());
+    const Calls calls = sortcounted(v);
+    EXPECT_EQ(expected, v);
+    EXPECT_EQ(2 * n - 1, calls.sorts);
+    EXPECT_EQ(n - 1, calls.merges);
+}
+
+std::string describe(const std::vector<int>& v)
+{
+    std::string s;
+    for (int e : v) {
+        s += std::to_string(e) + ' ';
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(MergeSort, SortsEveryInputUpToLengthEight)
+{
+    // Every sequence over a three-letter alphabet (ties everywhere) and every
+    // permutation, for each length from 1 to 8.
+    for (int n = 1; n <= 8; ++n) {
+        std::vector<int> v(n, 0);
+        for (;;) {
+            SCOPED_TRACE(describe(v));
+            expectsortedlikereference(v);
+            int i = 0;
+            while (i < n && v[i] == 2) {
+                v[i++] = 0;
+            }
+            if (i == n) {
+                break;
+            }
+            ++v[i];
+        }
+        std::iota(v.begin(), v.end(), 0);
+        do {
+            std::vector<int> sorted = v;
+            sort(sorted, 0, n - 1);
+            ASSERT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << describe(v);
+            ASSERT_EQ(0, sorted.front()) << describe(v);
+            ASSERT_EQ(n - 1, sorted.back()) << describe(v);
+        } while (std::next_permutation(v.begin(), v.end()));
+    }
+}
+
+TEST(MergeSort, CountsCallsForEveryShape)
+{
+    std::mt19937 gen(20261222);
+    struct Shape {
+        const char* name;
+        int (*make)(int i, int n, std::mt19937& gen);
+    };
+    const Shape shapes[] = {
+        {"sorted", [](int i, int, std::mt19937&) { return i; }},
+        {"reversed", [](int i, int n, std::mt19937&) { return n - i; }},
+        {"all equal", [](int, int, std::mt19937&) { return 42; }},
+        {"random", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 1000000); }},
+        {"few distinct", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 3); }},
+        {"organ pipe", [](int i, int n, std::mt19937&) { return std::min(i, n - i); }},
+        {"sawtooth", [](int i, int, std::mt19937&) { return i % 7; }},
+    };
+    const int lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33,
+                           100, 255, 256, 257, 1000, 1023, 1024, 1025, 4097};
+    for (const Shape& shape : shapes) {
+        for (int n : lengths) {
+            SCOPED_TRACE(std::string(shape.name) + ", n = " + std::to_string(n));
+            std::vector<int> v(n);
+            for (int i = 0; i < n; ++i) {
+                v[i] = shape.make(i, n, gen);
+            }
+            expectsortedlikereference(v);
+        }
+    }
+}
+
+TEST(MergeSort, OneElementReturnsAtOnce)
+{
+    std::vector<int> v{7};
+    const Calls calls = sortcounted(v);
+    EXPECT_EQ(std::vector<int>{7}, v);
+    EXPECT_EQ(1, calls.sorts);
+    EXPECT_EQ(0, calls.merges);
+}
+
+TEST(MergeSort, OrdersBySignedValueWithExtremes)
+{
+    std::vector<int> v{0, INT_MAX, -1, INT_MIN, 1, INT_MAX, -1000000, INT_MIN + 1, 2147483646};
+    sort(v, 0, static_cast<int>(v.size()) - 1);
+    EXPECT_EQ((std::vector<int>{INT_MIN, INT_MIN + 1, -1000000, -1, 0, 1, 2147483646,
+                                INT_MAX, INT_MAX}),
+              v);
+}
+
+TEST(MergeSort, SortsSubRangeAndLeavesTheRestUntouched)
+{
+    std::vector<int> v{9, 8, 7, 6, 5, 4, 3, 2};
+    const int z0 = z, y0 = y;
+    sort(v, 2, 5);
+    EXPECT_EQ((std::vector<int>{9, 8, 4, 5, 6, 7, 3, 2}), v);
+    EXPECT_EQ(7, z - z0);
+    EXPECT_EQ(3, y - y0);
+}
+
+// merge on its own, for every pair of run lengths up to 9 (those sort makes
+// and the lopsided ones it never makes), inside a guarded array.
+TEST(Merge, JoinsRunsOfEveryLengthPair)
+{
+    std::mt19937 gen(7);
+    struct Pattern {
+        const char* name;
+        // Value of element i of the left (side 0) or right (side 1) run.
+        int (*make)(int side, int i, std::mt19937& gen);
+    };
+    const Pattern patterns[] = {
+        {"interleaved", [](int side, int i, std::mt19937&) { return 2 * i + side; }},
+        {"left below right", [](int side, int i, std::mt19937&) { return side * 100 + i; }},
+        {"left above right", [](int side, int i, std::mt19937&) { return (1 - side) * 100 + i; }},
+        {"all equal", [](int, int, std::mt19937&) { return 5; }},
+        {"left equal to right's first",
+         [](int side, int i, std::mt19937&) { return side == 0 ? 3 : 3 + i; }},
+        {"random ties", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 4); }},
+        {"random", [](int, int, std::mt19937& g) { return static_cast<int>(g()) - INT_MAX / 2; }},
+    };
+    const int guard = -777;
+    for (const Pattern& pattern : patterns) {
+        for (int nl = 1; nl <= 9; ++nl) {
+            for (int nr = 1; nr <= 9; ++nr) {
+                SCOPED_TRACE(std::string(pattern.name) + ", runs of " + std::to_string(nl) +
+                             " and " + std::to_string(nr));
+                std::vector<int> left(nl), right(nr);
+                for (int i = 0; i < nl; ++i) {
+                    left[i] = pattern.make(0, i, gen);
+                }
+                for (int i = 0; i < nr; ++i) {
+                    right[i] = pattern.make(1, i, gen);
+                }
+                std::sort(left.begin(), left.end());
+                std::sort(right.begin(), right.end());
+
+                std::vector<int> v(2, guard);
+                v.insert(v.end(), left.begin(), left.end());
+                v.insert(v.end(), right.begin(), right.end());
+                v.insert(v.end(), 2, guard);
+                std::vector<int> expected(2, guard);
+                std::merge(left.begin(), left.end(), right.begin(), right.end(),
+                           std::back_inserter(expected));
+                expected.insert(expected.end(), 2, guard);
+
+                const int y0 = y, z0 = z;
+                merge(v, 2, 2 + nl - 1, 2 + nl + nr - 1);
+                EXPECT_EQ(expected, v);
+                EXPECT_EQ(1, y - y0);
+                EXPECT_EQ(0, z - z0);
+            }
+        }
+    }
+}
