@@ -1,0 +1,199 @@
+// What a person may type that is not what the dialogue asks for, and input
+// or output that ends early: a short message, the question again or a clean
+// end, never a crash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace {
+
+// The output with its line ends made plain, so that one expectation serves
+// both targets.
+std::string plain(const std::string& out)
+{
+    std::string text;
+    for (const std::string& line : outputlines(out)) {
+        text += line + '\n';
+    }
+    text.pop_back();
+    return text;
+}
+
+int count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+const char* const lengthprompt = "Laenge des arrays: ";
+const char* const countprompt = "Wieviele Elemente sollen angezeigt werden? ";
+const char* const searchprompt = "gesuchtes Datenelement: ";
+// The end of a complete run with four values, searching for -5.
+const char* const report =
+    "-5 nicht gefunden\n\n"
+    "Zeitaufwand zum Sortieren von 4 Elementen: ";
+const char* const counters =
+    "# Aufrufe sort: 7\n# Aufrufe merge: 3\n# Aufrufe binarysearch: 3\n\n"
+    "press ENTER to leave ";
+
+struct Case {
+    const char* name;
+    std::string input;
+    int status;
+    int messages;         // lines on standard error
+    const char* prompt;   // the prompt written again, or at which the run ends
+    int asked;            // how often that prompt is written
+    bool complete;        // the report of four values, searching for -5, is written
+    const char* mention;  // what the message must name, if anything
+};
+
+void expectoutcome(const Case& c, const Outcome& outcome)
+{
+    ASSERT_FALSE(outcome.timedout);
+    ASSERT_EQ(0, outcome.signal);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(c.status, outcome.status);
+    EXPECT_EQ(c.messages, count(outcome.err, "\n")) << outcome.err;
+    for (char ch : outcome.err) {
+        EXPECT_GT(128, static_cast<unsigned char>(ch)) << "not ASCII: " << outcome.err;
+    }
+    if (c.mention != nullptr) {
+        EXPECT_NE(std::string::npos, outcome.err.find(c.mention)) << outcome.err;
+    }
+    const std::string out = plain(outcome.out);
+    if (c.prompt != nullptr) {
+        EXPECT_EQ(c.asked, count(out, c.prompt)) << out;
+    }
+    if (c.complete) {
+        EXPECT_NE(std::string::npos, out.find(report)) << out;
+        const std::string end = counters;
+        ASSERT_LE(end.size(), out.size()) << out;
+        EXPECT_EQ(end, out.substr(out.size() - end.size()));
+    } else if (c.prompt != nullptr) {
+        // Ended at that prompt: no further question or report after it.
+        const std::string prompt = c.prompt;
+        ASSERT_LE(prompt.size(), out.size()) << out;
+        EXPECT_EQ(prompt, out.substr(out.size() - prompt.size()));
+    }
+}
+
+}  // namespace
+
+TEST(BadInput, AsksAgainOrEndsCleanly)
+{
+    const char* const range = "1 bis 1073741824";
+    const Case cases[] = {
+        // Not a whole number, or out of range: the same question again.
+        {"letters as length", "abc\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"digits then letters", "12abc\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"decimal fraction", "3.5\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"beyond int", "99999999999\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"hex", "0x10\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"length 0", "0\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"negative length", "-7\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"length 2^30 + 1", "1073741825\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"one message a line", "abc def 12x\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
+        {"three bad lines", "abc\n0\n1x\n4 0 -5\n\n", 0, 3, lengthprompt, 4, true, range},
+        {"letters as count", "4\nabc\n0\n-5\n\n", 0, 1, countprompt, 2, true, nullptr},
+        {"count with suffix", "4\n2x\n0\n-5\n\n", 0, 1, countprompt, 2, true, nullptr},
+        {"count beyond int", "4\n99999999999\n0\n-5\n\n", 0, 1, countprompt, 2, true, nullptr},
+        {"letters as value", "4\n0\nabc\n-5\n\n", 0, 1, searchprompt, 2, true, nullptr},
+        {"exponent as value", "4\n0\n1e3\n-5\n\n", 0, 1, searchprompt, 2, true, nullptr},
+        {"value below int", "4\n0\n-99999999999\n-5\n\n", 0, 1, searchprompt, 2, true,
+         nullptr},
+        {"CR LF line ends", "4\r\n0\r\n-5\r\n\r\n", 0, 0, searchprompt, 1, true, nullptr},
+        // The input ends before a number could be read: a message, status 1.
+        {"nothing at all", "", 1, 1, lengthprompt, 1, false, nullptr},
+        {"only blanks", "  \n\t\n", 1, 1, lengthprompt, 1, false, nullptr},
+        {"ends after junk", "abc", 1, 2, lengthprompt, 2, false, nullptr},
+        {"ends at the count", "4\n", 1, 1, countprompt, 1, false, nullptr},
+        {"last number without line end", "4", 1, 1, countprompt, 1, false, nullptr},
+        {"ends at the value", "4\n0\n", 1, 1, searchprompt, 1, false, nullptr},
+        // The input ends at the closing prompt: as after ENTER.
+        {"ends at the exit prompt", "4\n0\n-5\n", 0, 0, nullptr, 0, true, nullptr},
+        {"value without line end", "4\n0\n-5", 0, 0, nullptr, 0, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectoutcome(c, runprogram(c.input));
+    }
+}
+
+TEST(BadInput, DisplayCountAboveTheLengthListsTheWholeArray)
+{
+    const Outcome outcome = runprogram("3\n10\n-5\n\n");
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(0, outcome.status);
+    EXPECT_EQ("", outcome.err);
+    const std::vector<std::string> lines = outputlines(outcome.out);
+    ASSERT_LE(16u, lines.size()) << outcome.out;
+    EXPECT_EQ("Quelliste:", lines[2]);
+    EXPECT_EQ("", lines[7]);
+    EXPECT_EQ("Sortierte Liste:", lines[8]);
+    EXPECT_EQ("", lines[13]);
+    EXPECT_EQ("gesuchtes Datenelement: ", lines[14]);
+    EXPECT_EQ("-5 nicht gefunden", lines[15]);
+    std::vector<std::string> source(lines.begin() + 4, lines.begin() + 7);
+    std::vector<int> values;
+    for (const std::string& line : source) {
+        values.push_back(std::stoi(line));
+    }
+    std::sort(values.begin(), values.end());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::to_string(values[i]), lines[10 + i]);
+    }
+}
+
+TEST(BadInput, ReportsOutputThatCannotBeWritten)
+{
+    ChildOptions full;
+    full.stdoutpath = "/dev/full";
+    ChildOptions closed;
+    closed.closestdout = true;
+    for (const ChildOptions& options : {full, closed}) {
+        SCOPED_TRACE(options.closestdout ? "standard output closed" : "standard output full");
+        const Outcome outcome = runprogram("4\n0\n-5\n\n", options);
+        ASSERT_FALSE(outcome.timedout);
+        ASSERT_EQ(0, outcome.signal);
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(1, count(outcome.err, "\n")) << outcome.err;
+    }
+}
+
+TEST(BadInput, SurvivesARandomMixOfEntries)
+{
+    const std::vector<std::string> tokens = {
+        "abc", "12abc", "3.5", "-", "+", "0x1F", "99999999999", "-99999999999", "1e3",
+        "0", "-3", "1073741825", "2147483647", "-2147483648", "+7", "", "\xc3\xa4",
+        "1", "2", "5", "17", "40", "-5", "123456"};
+    const std::vector<std::string> blanks = {" ", "\n", "\r\n", "\t", "\n\n"};
+    std::mt19937 gen(4711);
+    for (int run = 0; run < 300; ++run) {
+        std::string input;
+        const int n = static_cast<int>(gen() % 8);
+        for (int i = 0; i < n; ++i) {
+            input += tokens[gen() % tokens.size()] + blanks[gen() % blanks.size()];
+        }
+        if (!input.empty() && gen() % 3 == 0) {
+            input.resize(gen() % input.size());  // the input ends anywhere
+        }
+        SCOPED_TRACE("input: " + input);
+        const Outcome outcome = runprogram(input);
+        ASSERT_FALSE(outcome.timedout);
+        ASSERT_EQ(0, outcome.signal);
+        ASSERT_TRUE(outcome.exited);
+        ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.status;
+        // Success means the whole report was written.
+        EXPECT_EQ(outcome.status == 0,
+                  plain(outcome.out).find("\n\npress ENTER to leave ") != std::string::npos);
+    }
+}
