@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,15 +42,22 @@ Probe probe(const std::vector<int>& a, int value)
 // six decimals, and whole milliseconds where clock() ticks in milliseconds.
 std::string masktime(const std::string& line)
 {
-    static const std::regex timing("(Zeitaufwand .* Elementen: )([0-9]+\\.([0-9]{6})) s");
-    std::smatch m;
-    if (!std::regex_match(line, m, timing)) {
+    const std::string head = "Zeitaufwand ";
+    const size_t colon = line.rfind(": ");
+    if (line.compare(0, head.size(), head) != 0 || colon == std::string::npos ||
+        line.size() < colon + 4 || line.compare(line.size() - 2, 2, " s") != 0) {
         return line;
     }
+    const std::string figure = line.substr(colon + 2, line.size() - colon - 4);
+    const size_t point = figure.find('.');
+    EXPECT_TRUE(point != std::string::npos && point > 0 && figure.size() == point + 7 &&
+                figure.find_first_not_of("0123456789.") == std::string::npos &&
+                figure.find('.', point + 1) == std::string::npos)
+        << "not fixed with six decimals: " << line;
     if (windowstarget()) {
-        EXPECT_EQ("000", m[3].str().substr(3)) << line;
+        EXPECT_EQ("000", figure.substr(figure.size() - 3)) << line;
     }
-    return m[1].str() + "<t> s";
+    return line.substr(0, colon + 2) + "<t> s";
 }
 
 int maxvalue()
