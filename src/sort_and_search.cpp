@@ -60,28 +60,44 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
     if (nl == nr || nl == nr + 1) {
         // The runs that sort hands over differ in length by at most one, so
         // the nr smallest and the nr largest elements can be placed from both
-        // ends at once without any bounds test: neither end can run out of a
-        // run before its last step. Selecting by flag instead of branching
-        // keeps random data from mispredicting every other comparison.
+        // ends at once with no bounds test: neither end can exhaust a run
+        // before its last step. Two independent chains, selection by flag
+        // instead of a branch (random data would mispredict every other
+        // comparison), and the next candidates loaded before they are needed
+        // keep the loop from waiting on its own loads.
         const int* lback = l + nl - 1;
         const int* rback = r + nr - 1;
         int* outback = out + nl + nr - 1;
-        for (int step = 0; step < nr; ++step) {
-            const int lv = *l, rv = *r;
+        int lv = *l, rv = *r, lbv = *lback, rbv = *rback;
+        // Before the last step l[1], r[1], lback[-1] and rback[-1] all lie
+        // within their runs.
+        for (int step = 1; step < nr; ++step) {
             const bool takeright = rv < lv;  // equal values: the left one first
             *out++ = takeright ? rv : lv;
-            r += takeright;
+            const int lnext = l[1], rnext = r[1];
+            lv = takeright ? lv : lnext;
+            rv = takeright ? rnext : rv;
             l += !takeright;
+            r += takeright;
 
-            const int lbv = *lback, rbv = *rback;
             const bool takeleft = rbv < lbv;  // equal values: the right one last
             *outback-- = takeleft ? lbv : rbv;
+            const int lprev = lback[-1], rprev = rback[-1];
+            lbv = takeleft ? lprev : lbv;
+            rbv = takeleft ? rbv : rprev;
             lback -= takeleft;
             rback -= !takeleft;
         }
+        const bool takeright = rv < lv;
+        *out = takeright ? rv : lv;
+        l += !takeright;
+        r += takeright;
+        const bool takeleft = rbv < lbv;
+        *outback = takeleft ? lbv : rbv;
+        lback -= takeleft;
         // An odd total leaves exactly one element between the two ends.
         if (nl > nr) {
-            *out = l <= lback ? *l : *r;
+            out[1] = l <= lback ? *l : *r;
         }
         return;
     }
