@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -158,6 +159,9 @@ bool Child::pump(std::chrono::milliseconds timeout)
         return true;
     }
     check(ready >= 0, "poll");
+    if (ready == 0) {
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
         if (fds[i].revents == 0) {
             continue;
@@ -230,6 +234,13 @@ Outcome Child::finish(std::chrono::milliseconds timeout)
     Outcome outcome;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (outfd_ >= 0 || errfd_ >= 0) {
+        if (!running()) {
+            // All it wrote is in the pipes now. A helper it started (Wine
+            // starts some) may hold them open, so do not wait for their end.
+            while ((outfd_ >= 0 || errfd_ >= 0) && pump(std::chrono::milliseconds(50))) {
+            }
+            break;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -237,7 +248,7 @@ Outcome Child::finish(std::chrono::milliseconds timeout)
             kill(pid_, SIGKILL);
             break;
         }
-        pump(left);
+        pump(std::min(left, std::chrono::milliseconds(100)));
     }
     reap(true);
     outcome.exited = WIFEXITED(waitstatus_);

@@ -51,7 +51,7 @@ public:
     const std::string& out() const { return out_; }
 
 private:
-    // Reads what is available within timeout; false once nothing can come.
+    // Reads what arrives within timeout; false when nothing did or can.
     bool pump(std::chrono::milliseconds timeout);
     void reap(bool block);
 
