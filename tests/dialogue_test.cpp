@@ -81,7 +81,7 @@ std::vector<int> parsevalues(const std::vector<std::string>& lines, size_t first
 }
 
 // How the test picks the search value from the sorted array.
-enum class Pick { present, above, negative };
+enum class Pick { present, firstprobe, above, negative };
 
 struct Entries {
     int length;
@@ -120,6 +120,8 @@ void rundialogue(const Entries& r, std::mt19937& gen)
     int value = -5;
     if (r.pick == Pick::present) {
         value = sorted.at(gen() % sorted.size());
+    } else if (r.pick == Pick::firstprobe) {
+        value = sorted.at((sorted.size() - 1) / 2);
     } else if (r.pick == Pick::above) {
         value = maxvalue() + 1;
     }
@@ -140,7 +142,8 @@ void rundialogue(const Entries& r, std::mt19937& gen)
         }
         searches = std::to_string(p.calls);
     } else {
-        ASSERT_NE(Pick::present, r.pick) << "a hit needs the whole array listed";
+        ASSERT_TRUE(r.pick == Pick::above || r.pick == Pick::negative)
+            << "a hit needs the whole array listed";
     }
 
     const std::string n = std::to_string(r.length);
@@ -180,6 +183,8 @@ void rundialogue(const Entries& r, std::mt19937& gen)
     EXPECT_GE(bound, calls);
     if (r.pick == Pick::above) {
         EXPECT_EQ(bound, calls);  // a value above all reaches the deepest level
+    } else if (r.pick == Pick::firstprobe) {
+        EXPECT_EQ(1, calls);
     }
     if (searches.empty()) {
         searches = std::to_string(calls);
@@ -195,7 +200,7 @@ TEST(Dialogue, WritesTheExactTranscript)
     std::mt19937 gen(1);
     const Entries runs[] = {
         {1, 1, Pick::present, "\n"},    {2, 2, Pick::present, "\n"},
-        {5, 5, Pick::present, "\n"},    {8, 8, Pick::present, "\n"},
+        {5, 5, Pick::present, "\n"},    {8, 8, Pick::firstprobe, "\n"},
         {37, 37, Pick::above, "\n"},    {100, 100, Pick::present, "\n"},
         {1000, 1000, Pick::present, "\n"}, {64, 64, Pick::negative, "\n"},
         {5, 3, Pick::negative, "\n"},   {9, 9, Pick::present, "\r\n"},
