@@ -2,31 +2,31 @@
 // top-down merge sort, finds one value in it with a recursive binary search,
 // and reports the times and how often each routine was called.
 //
-//   Laenge des arrays: 5
+//   Laenge des arrays: 8
 //
 //   Wieviele Elemente sollen angezeigt werden? 3
 //
 //   Quelliste:
 //
-//   41
-//   18467
-//   6334
+//   190466
+//   832088
+//   13722
 //
 //   Sortierte Liste:
 //
-//   41
-//   6334
-//   18467
+//   13722
+//   190466
+//   284142
 //
-//   gesuchtes Datenelement: 6334
+//   gesuchtes Datenelement: 779931
 //
-//   a[1] = 6334
+//   a[5] = 779931
 //
-//   Zeitaufwand zum Sortieren von 5 Elementen: 0.000000 s
-//   Zeitaufwand zur Suche in 5 Elementen: 0.000000 s
-//   # Aufrufe sort: 9
-//   # Aufrufe merge: 4
-//   # Aufrufe binarysearch: 3
+//   Zeitaufwand zum Sortieren von 8 Elementen: 0.000007 s
+//   Zeitaufwand zur Suche in 8 Elementen: 0.000002 s
+//   # Aufrufe sort: 15
+//   # Aufrufe merge: 7
+//   # Aufrufe binarysearch: 2
 //
 //   press ENTER to leave
 
