@@ -112,11 +112,14 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
     std::copy(r, rend, out);
 }
 
-// a[lo..hi] -> a[lo..hi] ascending, stable; lo <= hi.
+// a[lo..hi] -> a[lo..hi] ascending, stable.
 void sort(std::vector<int>& a, int lo, int hi)
 {
     ++z;
-    if (lo == hi) {
+    // One element is in order. Testing for "not below" rather than for
+    // equality gives the same counts, and an empty range cannot recurse
+    // without end.
+    if (lo >= hi) {
         return;
     }
     const int mid = (lo + hi) / 2;

@@ -141,10 +141,9 @@ TEST(BadInput, DisplayCountAboveTheLengthListsTheWholeArray)
     EXPECT_EQ("", lines[13]);
     EXPECT_EQ("gesuchtes Datenelement: ", lines[14]);
     EXPECT_EQ("-5 nicht gefunden", lines[15]);
-    std::vector<std::string> source(lines.begin() + 4, lines.begin() + 7);
     std::vector<int> values;
-    for (const std::string& line : source) {
-        values.push_back(std::stoi(line));
+    for (int i = 4; i < 7; ++i) {
+        values.push_back(std::stoi(lines[i]));
     }
     std::sort(values.begin(), values.end());
     for (int i = 0; i < 3; ++i) {

@@ -108,13 +108,19 @@ TEST(MergeSort, CountsCallsForEveryShape)
     }
 }
 
-TEST(MergeSort, OneElementReturnsAtOnce)
+TEST(MergeSort, OneElementOrEmptyRangeReturnsAtOnce)
 {
-    std::vector<int> v{7};
-    const Calls calls = sortcounted(v);
-    EXPECT_EQ(std::vector<int>{7}, v);
-    EXPECT_EQ(1, calls.sorts);
-    EXPECT_EQ(0, calls.merges);
+    std::vector<int> v{7, 3};
+    for (int lo : {0, 1}) {
+        for (int hi : {lo, lo - 1}) {
+            SCOPED_TRACE("range " + std::to_string(lo) + ".." + std::to_string(hi));
+            const int z0 = z, y0 = y;
+            sort(v, lo, hi);
+            EXPECT_EQ((std::vector<int>{7, 3}), v);
+            EXPECT_EQ(1, z - z0);
+            EXPECT_EQ(0, y - y0);
+        }
+    }
 }
 
 TEST(MergeSort, OrdersBySignedValueWithExtremes)
