@@ -15,8 +15,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No MinGW runtime DLLs beside the executable: only the system's remain.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-find_program(WINE_EXECUTABLE NAMES wine64 wine)
-if(WINE_EXECUTABLE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_EXECUTABLE})
-endif()
