@@ -8,12 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
 
