@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -145,12 +146,35 @@ int binarysearch(int value, const std::vector<int>& a, int lo, int hi)
     return binarysearch(value, a, mid + 1, hi);
 }
 
+// Tells the user on standard error what went wrong.
+void complain(const char* text)
+{
+    std::cerr << "sort_and_search: " << text << std::endl;
+}
+
+// True while standard output takes what is written; otherwise says so.
+bool outputok()
+{
+    if (std::cout) {
+        return true;
+    }
+    complain("Die Ausgabe konnte nicht geschrieben werden.");
+    return false;
+}
+
 // Writes prompt and reads one whole number from min to max into value, asking
-// again after anything else; false once the input has ended.
+// again after anything else; false, with a message, once the input has ended
+// or the output cannot be written.
 bool readint(const char* prompt, int min, int max, int& value)
 {
     for (;;) {
-        std::cout << prompt;
+        // The read would flush the prompt anyway; flushing it here finds a
+        // failed output before the user is asked for a number they cannot see
+        // asked for.
+        std::cout << prompt << std::flush;
+        if (!outputok()) {
+            return false;
+        }
         if (std::cin >> value) {
             // "12abc" or "3.5" must not pass as 12 or 3; the end of the input
             // right after the digits is still a number.
@@ -161,12 +185,20 @@ bool readint(const char* prompt, int min, int max, int& value)
                 return true;
             }
         } else if (std::cin.eof() || std::cin.bad()) {
-            std::cerr << "sort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl."
-                      << std::endl;
+            // At a terminal the end of input is typed without a line end, so
+            // the message would follow the prompt on its line.
+            std::cout << std::endl;
+            if (outputok()) {
+                complain("Eingabe beendet, erwartet wurde eine ganze Zahl.");
+            }
             return false;
         }
-        std::cerr << "sort_and_search: Bitte eine ganze Zahl von " << min << " bis " << max
-                  << " eingeben." << std::endl;
+        std::cerr << "sort_and_search: Bitte eine ganze Zahl";
+        // Bounds as wide as int itself would only puzzle the reader.
+        if (min != std::numeric_limits<int>::min() || max != std::numeric_limits<int>::max()) {
+            std::cerr << " von " << min << " bis " << max;
+        }
+        std::cerr << " eingeben." << std::endl;
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
@@ -188,80 +220,88 @@ int main()
     }
     std::cout << std::endl;
 
+    std::vector<int> a;
     try {
-        std::vector<int> a(length);
-        for (int i = 0; i < length; ++i) {
-            a[i] = std::rand() % 1000000;
-        }
-
-        int shown = 0;
-        if (!readint("Wieviele Elemente sollen angezeigt werden? ", intmin, intmax, shown)) {
-            return 1;
-        }
-        std::cout << std::endl;
-        if (shown > length) {
-            shown = length;
-        }
-
-        std::cout << "Quelliste:" << std::endl << std::endl;
-        for (int i = 0; i < shown; ++i) {
-            std::cout << a[i] << std::endl;
-        }
-
-        const std::clock_t sortstart = std::clock();
-        sort(a, 0, static_cast<int>(a.size()) - 1);
-        const std::clock_t sortend = std::clock();
-        const double sorttime = static_cast<double>(sortend - sortstart) / CLOCKS_PER_SEC;
-
-        std::cout << std::endl << "Sortierte Liste:" << std::endl << std::endl;
-        for (int i = 0; i < shown; ++i) {
-            std::cout << a[i] << std::endl;
-        }
-
-        int value = 0;
-        std::cout << std::endl;
-        if (!readint("gesuchtes Datenelement: ", intmin, intmax, value)) {
-            return 1;
-        }
-        std::cout << std::endl;
-
-        const std::clock_t searchstart = std::clock();
-        const int position = binarysearch(value, a, 0, static_cast<int>(a.size()) - 1);
-        const std::clock_t searchend = std::clock();
-        const double searchtime =
-            static_cast<double>(searchend - searchstart) / CLOCKS_PER_SEC;
-
-        if (position == -1) {
-            std::cout << value << " nicht gefunden" << std::endl;
-        } else {
-            std::cout << "a[" << position << "] = " << a[position] << std::endl;
-        }
-
-        std::cout << std::endl
-                  << "Zeitaufwand zum Sortieren von " << length
-                  << " Elementen: " << std::fixed << sorttime << " s" << std::endl;
-        std::cout << "Zeitaufwand zur Suche in " << length
-                  << " Elementen: " << std::fixed << searchtime << " s" << std::endl;
-        std::cout << "# Aufrufe sort: " << z << std::endl;
-        std::cout << "# Aufrufe merge: " << y << std::endl;
-        std::cout << "# Aufrufe binarysearch: " << x << std::endl;
-
-        std::cout << std::endl << "press ENTER to leave ";
-        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        std::string exitline;
-        // An input that ends here counts as ENTER: the report is complete.
-        std::getline(std::cin, exitline);
+        a.resize(static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
         std::cerr << "sort_and_search: Der Speicher reicht nicht fuer ein array der Laenge "
                   << length << "." << std::endl;
         return 1;
     }
+    for (int i = 0; i < length; ++i) {
+        a[i] = std::rand() % 1000000;
+    }
 
-    // A full disk or a closed descriptor shows only in the stream's state.
-    if (!std::cout.flush()) {
-        std::cerr << "sort_and_search: Die Ausgabe konnte nicht geschrieben werden."
-                  << std::endl;
+    int shown = 0;
+    if (!readint("Wieviele Elemente sollen angezeigt werden? ", intmin, intmax, shown)) {
         return 1;
     }
+    std::cout << std::endl;
+    if (shown > length) {
+        shown = length;
+    }
+
+    std::cout << "Quelliste:" << std::endl << std::endl;
+    for (int i = 0; i < shown; ++i) {
+        std::cout << a[i] << std::endl;
+    }
+    if (!outputok()) {
+        return 1;
+    }
+
+    const std::clock_t sortstart = std::clock();
+    try {
+        sort(a, 0, static_cast<int>(a.size()) - 1);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "sort_and_search: Der Speicher reicht nicht fuer die Kopien der "
+                     "Teillisten beim Sortieren des arrays der Laenge "
+                  << length << "." << std::endl;
+        return 1;
+    }
+    const std::clock_t sortend = std::clock();
+    const double sorttime = static_cast<double>(sortend - sortstart) / CLOCKS_PER_SEC;
+
+    std::cout << std::endl << "Sortierte Liste:" << std::endl << std::endl;
+    for (int i = 0; i < shown; ++i) {
+        std::cout << a[i] << std::endl;
+    }
+
+    int value = 0;
+    std::cout << std::endl;
+    if (!readint("gesuchtes Datenelement: ", intmin, intmax, value)) {
+        return 1;
+    }
+    std::cout << std::endl;
+
+    const std::clock_t searchstart = std::clock();
+    const int position = binarysearch(value, a, 0, static_cast<int>(a.size()) - 1);
+    const std::clock_t searchend = std::clock();
+    const double searchtime = static_cast<double>(searchend - searchstart) / CLOCKS_PER_SEC;
+
+    if (position == -1) {
+        std::cout << value << " nicht gefunden" << std::endl;
+    } else {
+        std::cout << "a[" << position << "] = " << a[position] << std::endl;
+    }
+
+    std::cout << std::endl
+              << "Zeitaufwand zum Sortieren von " << length
+              << " Elementen: " << std::fixed << sorttime << " s" << std::endl;
+    std::cout << "Zeitaufwand zur Suche in " << length
+              << " Elementen: " << std::fixed << searchtime << " s" << std::endl;
+    std::cout << "# Aufrufe sort: " << z << std::endl;
+    std::cout << "# Aufrufe merge: " << y << std::endl;
+    std::cout << "# Aufrufe binarysearch: " << x << std::endl;
+
+    std::cout << std::endl << "press ENTER to leave " << std::flush;
+    // Nothing is written after this prompt: a report that did not arrive must
+    // not end as a success.
+    if (!outputok()) {
+        return 1;
+    }
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    std::string exitline;
+    // An input that ends here counts as ENTER: the report is complete.
+    std::getline(std::cin, exitline);
     return 0;
 }

@@ -78,8 +78,9 @@ void expectoutcome(const Case& c, const Outcome& outcome)
         ASSERT_LE(end.size(), out.size()) << out;
         EXPECT_EQ(end, out.substr(out.size() - end.size()));
     } else if (c.prompt != nullptr) {
-        // Ended at that prompt: no further question or report after it.
-        const std::string prompt = c.prompt;
+        // Ended at that prompt, with the line end that follows a read: no
+        // further question or report after it.
+        const std::string prompt = std::string(c.prompt) + "\n";
         ASSERT_LE(prompt.size(), out.size()) << out;
         EXPECT_EQ(prompt, out.substr(out.size() - prompt.size()));
     }
