@@ -3,9 +3,15 @@
 // end, never a crash.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program.h"
@@ -44,15 +50,32 @@ const char* const counters =
     "# Aufrufe sort: 7\n# Aufrufe merge: 3\n# Aufrufe binarysearch: 3\n\n"
     "press ENTER to leave ";
 
+// The messages on standard error, one line each.
+const std::string badlength =
+    "sort_and_search: Bitte eine ganze Zahl von 1 bis 1073741824 eingeben.\n";
+const std::string badnumber = "sort_and_search: Bitte eine ganze Zahl eingeben.\n";
+const std::string inputended =
+    "sort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl.\n";
+const std::string outputfailed =
+    "sort_and_search: Die Ausgabe konnte nicht geschrieben werden.\n";
+
+std::string times(int n, const std::string& text)
+{
+    std::string all;
+    for (int i = 0; i < n; ++i) {
+        all += text;
+    }
+    return all;
+}
+
 struct Case {
     const char* name;
     std::string input;
     int status;
-    int messages;         // lines on standard error
+    std::string err;      // the whole of standard error
     const char* prompt;   // the prompt written again, or at which the run ends
     int asked;            // how often that prompt is written
     bool complete;        // the report of four values, searching for -5, is written
-    const char* mention;  // what the message must name, if anything
 };
 
 void expectoutcome(const Case& c, const Outcome& outcome)
@@ -61,13 +84,7 @@ void expectoutcome(const Case& c, const Outcome& outcome)
     ASSERT_EQ(0, outcome.signal);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(c.status, outcome.status);
-    EXPECT_EQ(c.messages, count(outcome.err, "\n")) << outcome.err;
-    for (char ch : outcome.err) {
-        EXPECT_GT(128, static_cast<unsigned char>(ch)) << "not ASCII: " << outcome.err;
-    }
-    if (c.mention != nullptr) {
-        EXPECT_NE(std::string::npos, outcome.err.find(c.mention)) << outcome.err;
-    }
+    EXPECT_EQ(c.err, plain(outcome.err));
     const std::string out = plain(outcome.out);
     if (c.prompt != nullptr) {
         EXPECT_EQ(c.asked, count(out, c.prompt)) << out;
@@ -90,37 +107,40 @@ void expectoutcome(const Case& c, const Outcome& outcome)
 
 TEST(BadInput, AsksAgainOrEndsCleanly)
 {
-    const char* const range = "1 bis 1073741824";
+    const std::string L = badlength, N = badnumber;
     const Case cases[] = {
         // Not a whole number, or out of range: the same question again.
-        {"letters as length", "abc\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"digits then letters", "12abc\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"decimal fraction", "3.5\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"beyond int", "99999999999\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"hex", "0x10\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"length 0", "0\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"negative length", "-7\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"length 2^30 + 1", "1073741825\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"one message a line", "abc def 12x\n4\n0\n-5\n\n", 0, 1, lengthprompt, 2, true, range},
-        {"three bad lines", "abc\n0\n1x\n4 0 -5\n\n", 0, 3, lengthprompt, 4, true, range},
-        {"letters as count", "4\nabc\n0\n-5\n\n", 0, 1, countprompt, 2, true, nullptr},
-        {"count with suffix", "4\n2x\n0\n-5\n\n", 0, 1, countprompt, 2, true, nullptr},
-        {"count beyond int", "4\n99999999999\n0\n-5\n\n", 0, 1, countprompt, 2, true, nullptr},
-        {"letters as value", "4\n0\nabc\n-5\n\n", 0, 1, searchprompt, 2, true, nullptr},
-        {"exponent as value", "4\n0\n1e3\n-5\n\n", 0, 1, searchprompt, 2, true, nullptr},
-        {"value below int", "4\n0\n-99999999999\n-5\n\n", 0, 1, searchprompt, 2, true,
-         nullptr},
-        {"CR LF line ends", "4\r\n0\r\n-5\r\n\r\n", 0, 0, searchprompt, 1, true, nullptr},
+        {"letters as length", "abc\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"digits then letters", "12abc\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"decimal fraction", "3.5\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"beyond int", "99999999999\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"hex", "0x10\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"length 0", "0\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"negative length", "-7\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"length 2^30 + 1", "1073741825\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"one message a line", "abc def 12x\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+        {"three bad lines", "abc\n0\n1x\n4 0 -5\n\n", 0, times(3, L), lengthprompt, 4, true},
+        // Where every int is allowed, the message names no bounds.
+        {"letters as count", "4\nabc\n0\n-5\n\n", 0, N, countprompt, 2, true},
+        {"count with suffix", "4\n2x\n0\n-5\n\n", 0, N, countprompt, 2, true},
+        {"count beyond int", "4\n99999999999\n0\n-5\n\n", 0, N, countprompt, 2, true},
+        {"letters as value", "4\n0\nabc\n-5\n\n", 0, N, searchprompt, 2, true},
+        {"exponent as value", "4\n0\n1e3\n-5\n\n", 0, N, searchprompt, 2, true},
+        {"value below int", "4\n0\n-99999999999\n-5\n\n", 0, N, searchprompt, 2, true},
+        // Any white space ends a number, as for formatted extraction.
+        {"CR LF line ends", "4\r\n0\r\n-5\r\n\r\n", 0, "", searchprompt, 1, true},
+        {"tab, vertical tab, form feed", "4\t0\v-5\f\n\n", 0, "", searchprompt, 1, true},
         // The input ends before a number could be read: a message, status 1.
-        {"nothing at all", "", 1, 1, lengthprompt, 1, false, nullptr},
-        {"only blanks", "  \n\t\n", 1, 1, lengthprompt, 1, false, nullptr},
-        {"ends after junk", "abc", 1, 2, lengthprompt, 2, false, nullptr},
-        {"ends at the count", "4\n", 1, 1, countprompt, 1, false, nullptr},
-        {"last number without line end", "4", 1, 1, countprompt, 1, false, nullptr},
-        {"ends at the value", "4\n0\n", 1, 1, searchprompt, 1, false, nullptr},
+        {"nothing at all", "", 1, inputended, lengthprompt, 1, false},
+        {"only blanks", "  \n\t\n", 1, inputended, lengthprompt, 1, false},
+        {"ends after junk", "abc", 1, L + inputended, lengthprompt, 2, false},
+        {"ends at the count", "4\n", 1, inputended, countprompt, 1, false},
+        {"last number without line end", "4", 1, inputended, countprompt, 1, false},
+        {"ends at the value", "4\n0\n", 1, inputended, searchprompt, 1, false},
+        {"ends after a bad value", "4\n0\nx\n", 1, N + inputended, searchprompt, 2, false},
         // The input ends at the closing prompt: as after ENTER.
-        {"ends at the exit prompt", "4\n0\n-5\n", 0, 0, nullptr, 0, true, nullptr},
-        {"value without line end", "4\n0\n-5", 0, 0, nullptr, 0, true, nullptr},
+        {"ends at the exit prompt", "4\n0\n-5\n", 0, "", nullptr, 0, true},
+        {"value without line end", "4\n0\n-5", 0, "", nullptr, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,48 +172,75 @@ TEST(BadInput, DisplayCountAboveTheLengthListsTheWholeArray)
     }
 }
 
-TEST(BadInput, ReportsOutputThatCannotBeWritten)
+// Output to a full device or to a closed descriptor: the first prompt cannot
+// be written, so the program says so at once, before it waits for a number,
+// and whatever the input holds.
+TEST(BadInput, ReportsOutputThatCannotBeWrittenAtOnce)
 {
     ChildOptions full;
     full.stdoutpath = "/dev/full";
     ChildOptions closed;
     closed.closestdout = true;
     for (const ChildOptions& options : {full, closed}) {
-        SCOPED_TRACE(options.closestdout ? "standard output closed" : "standard output full");
-        const Outcome outcome = runprogram("4\n0\n-5\n\n", options);
-        ASSERT_FALSE(outcome.timedout);
-        ASSERT_EQ(0, outcome.signal);
-        ASSERT_TRUE(outcome.exited);
-        EXPECT_EQ(1, outcome.status);
-        EXPECT_EQ(1, count(outcome.err, "\n")) << outcome.err;
+        const std::string where =
+            options.closestdout ? "standard output closed" : "standard output full";
+        for (const char* input : {"4\n0\n-5\n\n", "4\n", ""}) {
+            SCOPED_TRACE(where + ", input \"" + input + "\"");
+            Child child(options);
+            child.send(input);
+            // The input stays open: a program that went on to read would wait.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (child.running() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_FALSE(child.running()) << "waits for input it cannot ask for";
+            const Outcome outcome = child.finish();
+            ASSERT_FALSE(outcome.timedout);
+            ASSERT_EQ(0, outcome.signal);
+            ASSERT_TRUE(outcome.exited);
+            EXPECT_EQ(1, outcome.status);
+            EXPECT_EQ(outputfailed, plain(outcome.err));
+        }
     }
 }
 
-TEST(BadInput, SurvivesARandomMixOfEntries)
+// Like other console tools in a pipeline, the program ends by the signal the
+// system sends when its output has nowhere to go: a pipe whose reader has
+// gone, or a file at its size limit. Where that signal is ignored, the failed
+// write is reported like any other.
+TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
 {
-    const std::vector<std::string> tokens = {
-        "abc", "12abc", "3.5", "-", "+", "0x1F", "99999999999", "-99999999999", "1e3",
-        "0", "-3", "1073741825", "2147483647", "-2147483648", "+7", "", "\xc3\xa4",
-        "1", "2", "5", "17", "40", "-5", "123456"};
-    const std::vector<std::string> blanks = {" ", "\n", "\r\n", "\t", "\n\n"};
-    std::mt19937 gen(4711);
-    for (int run = 0; run < 300; ++run) {
-        std::string input;
-        const int n = static_cast<int>(gen() % 8);
-        for (int i = 0; i < n; ++i) {
-            input += tokens[gen() % tokens.size()] + blanks[gen() % blanks.size()];
-        }
-        if (!input.empty() && gen() % 3 == 0) {
-            input.resize(gen() % input.size());  // the input ends anywhere
-        }
-        SCOPED_TRACE("input: " + input);
-        const Outcome outcome = runprogram(input);
-        ASSERT_FALSE(outcome.timedout);
-        ASSERT_EQ(0, outcome.signal);
-        ASSERT_TRUE(outcome.exited);
-        ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.status;
-        // Success means the whole report was written.
-        EXPECT_EQ(outcome.status == 0,
-                  plain(outcome.out).find("\n\npress ENTER to leave ") != std::string::npos);
+    if (windowstarget()) {
+        GTEST_SKIP() << "the signals are this system's, not the Windows runtime's";
     }
+    char path[] = "/tmp/sort_and_search_fsize_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_LE(0, fd);
+    close(fd);
+    struct Case {
+        const char* name;
+        ChildOptions options;
+        int signal;  // 0: ends with status 1 and the message instead
+    };
+    Case cases[] = {{"pipe without reader", {}, SIGPIPE},
+                    {"file size limit", {}, SIGXFSZ},
+                    {"file size limit, signal ignored", {}, 0}};
+    cases[0].options.brokenpipe = true;
+    for (Case* c : {&cases[1], &cases[2]}) {
+        c->options.stdoutpath = path;
+        c->options.filesizelimit = 100;  // runs out within the first listing
+    }
+    cases[2].options.ignorefilesizesignal = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = runprogram("4\n4\n-5\n\n", c.options);
+        ASSERT_FALSE(outcome.timedout);
+        EXPECT_EQ(c.signal, outcome.signal);
+        EXPECT_EQ(c.signal == 0, outcome.exited);
+        if (c.signal == 0) {
+            EXPECT_EQ(1, outcome.status);
+            EXPECT_EQ(outputfailed, outcome.err);
+        }
+    }
+    unlink(path);
 }

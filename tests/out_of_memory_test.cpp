@@ -12,11 +12,17 @@ TEST(OutOfMemory, SaysSoAndEndsWithStatusOne)
     struct Case {
         const char* name;
         const char* input;
-        const char* length;
+        const char* message;
+        bool listed;  // the array was there to be listed
     };
     const Case cases[] = {
-        {"the array", "1073741824\n0\n-5\n\n", "1073741824"},
-        {"the run copies", "16777216\n0\n-5\n\n", "16777216"},
+        {"the array", "1073741824\n0\n-5\n\n",
+         "sort_and_search: Der Speicher reicht nicht fuer ein array der Laenge 1073741824.\n",
+         false},
+        {"the run copies", "16777216\n0\n-5\n\n",
+         "sort_and_search: Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
+         "Sortieren des arrays der Laenge 16777216.\n",
+         true},
     };
     ChildOptions options;
     options.addresslimit = 96ull << 20;  // the 16777216 values take 64 MiB
@@ -27,9 +33,9 @@ TEST(OutOfMemory, SaysSoAndEndsWithStatusOne)
         ASSERT_EQ(0, outcome.signal) << outcome.err;
         ASSERT_TRUE(outcome.exited);
         EXPECT_EQ(1, outcome.status);
-        EXPECT_NE(std::string::npos, outcome.err.find(c.length)) << outcome.err;
-        EXPECT_NE(std::string::npos, outcome.err.find("Speicher")) << outcome.err;
-        EXPECT_EQ(std::string::npos, outcome.out.find("press ENTER")) << outcome.out;
+        EXPECT_EQ(c.message, outcome.err);
+        EXPECT_EQ(c.listed, outcome.out.find("Quelliste:") != std::string::npos) << outcome.out;
+        EXPECT_EQ(std::string::npos, outcome.out.find("Sortierte Liste:")) << outcome.out;
     }
     // Under the same limit a length that fits runs to its end.
     const Outcome fits = runprogram("1000\n0\n-5\n\n", options);

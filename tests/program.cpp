@@ -76,9 +76,16 @@ Child::Child(const ChildOptions& options)
         dup2(in[0], 0);
         dup2(err[1], 2);
         if (options.stdoutpath != nullptr) {
-            const int fd = open(options.stdoutpath, O_WRONLY);
+            const int fd = open(options.stdoutpath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             close(fd);
+        } else if (options.brokenpipe) {
+            int gone[2];
+            if (pipe(gone) == 0) {
+                close(gone[0]);
+                dup2(gone[1], 1);
+                close(gone[1]);
+            }
         } else {
             dup2(out[1], 1);
         }
@@ -92,7 +99,12 @@ Child::Child(const ChildOptions& options)
             const rlimit limit{options.addresslimit, options.addresslimit};
             setrlimit(RLIMIT_AS, &limit);
         }
+        if (options.filesizelimit != 0) {
+            const rlimit limit{options.filesizelimit, options.filesizelimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, options.ignorefilesizesignal ? SIG_IGN : SIG_DFL);
         execprogram();
     }
     close(in[0]);

@@ -19,6 +19,9 @@ struct ChildOptions {
     const char* stdoutpath = nullptr;  // standard output to this file instead
     bool closestdout = false;      // start with standard output closed
     unsigned long long addresslimit = 0;  // RLIMIT_AS in bytes, 0 for none
+    bool brokenpipe = false;       // standard output a pipe nobody reads any more
+    unsigned long long filesizelimit = 0;  // RLIMIT_FSIZE in bytes, 0 for none
+    bool ignorefilesizesignal = false;  // writes past that limit fail instead
 };
 
 struct Outcome {
