@@ -3,6 +3,11 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingw_prefix x86_64-w64-mingw32)
+find_program(mingw_cxx NAMES ${mingw_prefix}-g++ NO_CACHE)
+if(NOT mingw_cxx)
+  message(FATAL_ERROR
+    "${mingw_prefix}-g++ not found: install the Debian package g++-mingw-w64-x86-64.")
+endif()
 set(CMAKE_C_COMPILER ${mingw_prefix}-gcc)
 set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++)
 set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)

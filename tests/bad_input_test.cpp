@@ -244,3 +244,32 @@ TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
     }
     unlink(path);
 }
+
+TEST(BadInput, SurvivesARandomMixOfEntries)
+{
+    const std::vector<std::string> tokens = {
+        "abc", "12abc", "3.5", "-", "+", "0x1F", "99999999999", "-99999999999", "1e3",
+        "0", "-3", "1073741825", "2147483647", "-2147483648", "+7", "", "\xc3\xa4",
+        "1", "2", "5", "17", "40", "-5", "123456"};
+    const std::vector<std::string> blanks = {" ", "\n", "\r\n", "\t", "\n\n"};
+    std::mt19937 gen(4711);
+    for (int run = 0; run < 300; ++run) {
+        std::string input;
+        const int n = static_cast<int>(gen() % 8);
+        for (int i = 0; i < n; ++i) {
+            input += tokens[gen() % tokens.size()] + blanks[gen() % blanks.size()];
+        }
+        if (!input.empty() && gen() % 3 == 0) {
+            input.resize(gen() % input.size());  // the input ends anywhere
+        }
+        SCOPED_TRACE("input: " + input);
+        const Outcome outcome = runprogram(input);
+        ASSERT_FALSE(outcome.timedout);
+        ASSERT_EQ(0, outcome.signal);
+        ASSERT_TRUE(outcome.exited);
+        ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.status;
+        // Success means the whole report was written.
+        EXPECT_EQ(outcome.status == 0,
+                  plain(outcome.out).find("\n\npress ENTER to leave ") != std::string::npos);
+    }
+}
