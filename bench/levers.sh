@@ -58,9 +58,12 @@ PY
 grep -q LEVER_MMAP "$dir/prog.cpp"
 
 flags=(-std=c++17 -O3 -DNDEBUG -Wall -Wextra -Wpedantic)
-# 32 MiB is the largest threshold glibc takes on 64 bits; nothing below it
-# is handed back to the system while the sort runs.
-mallopt=(-DLEVER_MALLOPT -DLEVER_MMAP=33554432 -DLEVER_TRIM=268435456)
+# 32 MiB is the largest mmap threshold glibc takes on 64 bits: runs below it
+# come from the heap, and up to 32 MiB freed at its top stay for the next
+# merge. A higher trim threshold is no faster at 10^6 and 10^7 but keeps the
+# heap's last 64 MiB through the top merges of 2^25 values and more, past
+# 2*4*n + 16 MiB.
+mallopt=(-DLEVER_MALLOPT -DLEVER_MMAP=33554432 -DLEVER_TRIM=33554432)
 for v in "${variants[@]}"; do
     compiler=${v%%-*}
     levers=${v#*-}
