@@ -58,8 +58,8 @@ PY
 grep -q LEVER_MMAP "$dir/prog.cpp"
 
 flags=(-std=c++17 -O3 -DNDEBUG -Wall -Wextra -Wpedantic)
-# 32 MiB is the largest mmap threshold glibc takes on 64 bits: runs below it
-# come from the heap, and up to 32 MiB freed at its top stay for the next
+# 32 MiB is where glibc's own sliding mmap threshold stops on 64 bits; fixed
+# there from the start, runs below it come from the heap, and up to 32 MiB freed at its top stay for the next
 # merge. A higher trim threshold is no faster at 10^6 and 10^7 but keeps the
 # heap's last 64 MiB through the top merges of 2^25 values and more, past
 # 2*4*n + 16 MiB.
