@@ -58,11 +58,12 @@ PY
 grep -q LEVER_MMAP "$dir/prog.cpp"
 
 flags=(-std=c++17 -O3 -DNDEBUG -Wall -Wextra -Wpedantic)
-# 32 MiB is where glibc's own sliding mmap threshold stops on 64 bits; fixed
-# there from the start, runs below it come from the heap, and up to 32 MiB freed at its top stay for the next
-# merge. A higher trim threshold is no faster at 10^6 and 10^7 but keeps the
-# heap's last 64 MiB through the top merges of 2^25 values and more, past
-# 2*4*n + 16 MiB.
+# 32 MiB is where glibc's own sliding mmap threshold stops on 64 bits.
+# Fixed there from the start, runs below it come from the heap, and up to
+# 32 MiB freed at the heap's top stay for the next merge instead of being
+# handed back and faulted in again. A higher trim threshold is no faster at
+# 10^6 and 10^7, but at 2^26 values it keeps enough freed heap through the
+# top merges to peak above 2*4*n + 16 MiB.
 mallopt=(-DLEVER_MALLOPT -DLEVER_MMAP=33554432 -DLEVER_TRIM=33554432)
 for v in "${variants[@]}"; do
     compiler=${v%%-*}
