@@ -66,7 +66,9 @@ void BM_StdSort(benchmark::State& state)
 }
 
 // What pausing and resuming the clock itself leaves in a sort's time: the
-// same loop with nothing to sort.
+// same loop with nothing to sort. Only at the smallest length, where it
+// weighs most: the untimed filling would otherwise make up nearly all of the
+// run's wall time.
 void BM_PauseResumeOnly(benchmark::State& state)
 {
     sortbench(state, [](std::vector<int>& v) { benchmark::DoNotOptimize(v.data()); });
@@ -124,7 +126,7 @@ void searchsizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_MergeSort)->Apply(sortsizes);
 BENCHMARK(BM_StdStableSort)->Apply(sortsizes);
 BENCHMARK(BM_StdSort)->Apply(sortsizes);
-BENCHMARK(BM_PauseResumeOnly)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PauseResumeOnly)->Arg(1 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BinarySearch)->Apply(searchsizes);
 BENCHMARK(BM_StdLowerBound)->Apply(searchsizes);
 
