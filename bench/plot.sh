@@ -50,6 +50,10 @@ if command -v taskset >/dev/null; then
     pin=(taskset -c "$cpu")
 fi
 
+if [ -z "$rerun" ] && [ ! -f "$csv" ]; then
+    echo "no $csv to redraw from: run without -k first" >&2
+    exit 1
+fi
 if [ -n "$rerun" ]; then
     start=$(date +%s)
     "${pin[@]}" "$bench" \
@@ -79,7 +83,8 @@ awk -F, '
             if (n in sizes)
                 printf "%d %.4f %.4f %.4f\n", n, value[n, "BM_MergeSort"],
                     value[n, "BM_StdStableSort"], value[n, "BM_StdSort"]
-    }' "$csv" >"$dat"
+    }' "$csv" >"$dat.new"
+mv "$dat.new" "$dat"
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 900,560 font ",11"
