@@ -10,26 +10,38 @@
 
 namespace {
 
-std::vector<int> randomvalues(int n)
+// The generator is seeded once for the whole run and never again, so no two
+// arrays in a run are the same and every sort meets data its branch
+// predictor has not seen.
+struct Seed {
+    Seed() { std::srand(12345); }
+} seed;
+
+void fillrandom(std::vector<int>& v)
 {
-    std::srand(12345);
-    std::vector<int> v(n);
     for (int& e : v) {
         e = std::rand() % 1000000;
     }
+}
+
+std::vector<int> randomvalues(int n)
+{
+    std::vector<int> v(n);
+    fillrandom(v);
     return v;
 }
 
-// Times one sort of a fresh copy of the same random data per iteration.
+// Times one sort of new random data per iteration. The data is made with the
+// clock paused; the array stays allocated from one iteration to the next, as
+// the program's array is allocated and filled before its clock starts.
 template <typename Sort>
 void sortbench(benchmark::State& state, Sort sortall)
 {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<int> data = randomvalues(n);
-    std::vector<int> v;
+    std::vector<int> v(n);
     for (auto _ : state) {
         state.PauseTiming();
-        v = data;
+        fillrandom(v);
         state.ResumeTiming();
         sortall(v);
         benchmark::DoNotOptimize(v.data());
@@ -51,6 +63,15 @@ void BM_StdStableSort(benchmark::State& state)
 void BM_StdSort(benchmark::State& state)
 {
     sortbench(state, [](std::vector<int>& v) { std::sort(v.begin(), v.end()); });
+}
+
+// What pausing and resuming the clock itself leaves in a sort's time: the
+// same loop with nothing to sort. Only at the smallest length, where it
+// weighs most: the untimed filling would otherwise make up nearly all of the
+// run's wall time.
+void BM_PauseResumeOnly(benchmark::State& state)
+{
+    sortbench(state, [](std::vector<int>& v) { benchmark::DoNotOptimize(v.data()); });
 }
 
 // Looks up a cycle of values, about half of them present, in a sorted array.
@@ -87,9 +108,11 @@ void BM_StdLowerBound(benchmark::State& state)
     });
 }
 
+// Every power of two from 2^10 to 2^26, for the growth plot, and the two
+// lengths a user is likely to type.
 void sortsizes(benchmark::internal::Benchmark* b)
 {
-    b->RangeMultiplier(4)->Range(1 << 10, 1 << 24)->Arg(1000000)->Arg(10000000);
+    b->RangeMultiplier(2)->Range(1 << 10, 1 << 26)->Arg(1000000)->Arg(10000000);
     b->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
 }
 
@@ -103,6 +126,7 @@ void searchsizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_MergeSort)->Apply(sortsizes);
 BENCHMARK(BM_StdStableSort)->Apply(sortsizes);
 BENCHMARK(BM_StdSort)->Apply(sortsizes);
+BENCHMARK(BM_PauseResumeOnly)->Arg(1 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BinarySearch)->Apply(searchsizes);
 BENCHMARK(BM_StdLowerBound)->Apply(searchsizes);
 
