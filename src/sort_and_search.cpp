@@ -41,6 +41,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // Calls of sort, merge and binarysearch, recursive ones included.
 int z = 0;
 int y = 0;
@@ -206,6 +210,14 @@ bool readint(const char* prompt, int min, int max, int& value)
 
 int main()
 {
+#if defined(__GLIBC__)
+    // Every merge allocates its two run copies afresh. Left to itself, glibc
+    // maps large copies from the system and gives freed memory at the top of
+    // its heap back, so that each merge faults its pages in anew; keeping up
+    // to 32 MiB of it for the next merge halves the page faults of a sort.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
     // The bounds of every range are added up, so the last index doubled must
     // still fit into an int.
     const int maxlength = 1 << 30;
