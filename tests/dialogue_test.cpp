@@ -2,6 +2,8 @@
 // transcript, the listings read back from it and matched against the
 // generator, the hit or miss line at the position the probes reach, the
 // counters, and what the two times bracket.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,17 +251,28 @@ struct Times {
     double sort = -1;
     double search = -1;
     double wall = 0;  // of the whole run, as the test saw it
+    double cpu = 0;   // CPU time of the whole run, as the system counted it
 };
+
+double childrencpu()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // One run of length values, shown of them listed, searching for -5.
 Times timedrun(int length, int shown)
 {
     SCOPED_TRACE("length " + std::to_string(length) + ", shown " + std::to_string(shown));
+    const double cpustart = childrencpu();
     const auto start = std::chrono::steady_clock::now();
     const Outcome outcome = runprogram(std::to_string(length) + "\n" + std::to_string(shown) +
                                        "\n-5\n\n");
     Times times;
     times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.cpu = childrencpu() - cpustart;
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(0, outcome.status);
     const std::string n = std::to_string(length);
@@ -323,10 +336,13 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
         EXPECT_GT(t.sort, t.search);
     }
     // Each listed line is flushed on its own, which costs the program many
-    // times the CPU time of the sort: counted into the sort it would stand
-    // out far beyond this margin.
-    EXPECT_GT(3 * quiet.sort + 0.1, listed.sort)
-        << "sorted in " << quiet.sort << " s unlisted, " << listed.sort << " s listed";
+    // times the CPU time of the sort. Half the extra CPU time of the listed
+    // run goes to the source listing: counted into the sort, it would add
+    // all of that half, not a small part of it.
+    const double listings = listed.cpu - quiet.cpu;
+    EXPECT_GT(quiet.sort + listings / 4, listed.sort)
+        << "sorted in " << quiet.sort << " s unlisted, " << listed.sort << " s listed; the run took "
+        << listings << " s CPU time more with the listings";
 }
 
 TEST(Dialogue, WaitsAtTheClosingPromptForALine)
