@@ -2,7 +2,8 @@
 // echoed, every line ended with CR LF by the terminal, the closing prompt
 // holding the program until a line comes, and an end of input typed at a
 // prompt. That a prompt is flushed before the program reads is for the pipe
-// tests to find: reading from a terminal makes the C library flush its
+// tests to find: while the C++ streams write through the C library, as they
+// do unless told otherwise, a read from a terminal makes it flush its
 // line-buffered standard output anyway, so here an unflushed prompt would
 // still show.
 #include <gtest/gtest.h>

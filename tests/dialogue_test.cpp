@@ -300,10 +300,12 @@ TEST(Dialogue, WritesTheExactTranscript)
         {37, 37, Pick::above, "\n", false},       {100, 100, Pick::present, "\n", false},
         {1000, 1000, Pick::present, "\n", false}, {64, 64, Pick::negative, "\n", false},
         {5, 3, Pick::negative, "\n", false},      {9, 9, Pick::present, "\r\n", false},
-        {3, 10, Pick::negative, "\n", false},     {7, intmax, Pick::intmax, "\n", false},
-        {12, 12, Pick::intmin, "\r\n", false},    {1000, 4, Pick::intmin, "\n", false},
-        {1000, 4, Pick::intmax, "\n", false},     {4, 0, Pick::negative, "\n", true},
-        {6, 6, Pick::above, "\r\n", true},
+        {3, 10, Pick::negative, "\n", false},     {4, 5, Pick::negative, "\n", false},
+        {7, intmax, Pick::intmax, "\n", false},   {12, 12, Pick::intmin, "\r\n", false},
+        // Lengths where one element more or less changes the probe count.
+        {1023, 4, Pick::intmin, "\n", false},     {1024, 4, Pick::intmax, "\n", false},
+        {1024, 0, Pick::above, "\n", false},
+        {4, 0, Pick::negative, "\n", true},       {6, 6, Pick::above, "\r\n", true},
     };
     for (const Entries& r : runs) {
         rundialogue(r, gen);
