@@ -335,7 +335,11 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
         // the time the run took.
         EXPECT_GE(t.wall, t.sort);
         EXPECT_LE(0.0, t.search);
-        EXPECT_GT(t.sort, t.search);
+        // Some twenty probes against the sort of all values: a search time
+        // of more than a hundredth of the sort, give or take a tick, has
+        // more than the search in its bracket or the wrong unit.
+        const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
+        EXPECT_GE(t.sort / 100 + tick, t.search);
     }
     // Each listed line is flushed on its own, which costs the program many
     // times the CPU time of the sort. Half the extra CPU time of the listed
