@@ -136,8 +136,10 @@ struct Entries {
 
 std::string describe(const Entries& r)
 {
+    const char* const picks[] = {"present", "first probe", "above", "negative", "INT_MAX",
+                                 "INT_MIN"};
     return "length " + std::to_string(r.length) + ", shown " + std::to_string(r.shown) +
-           (r.eol[0] == '\r' ? ", CR LF typed" : "") + (r.oneline ? ", all on one line" : "");
+           ", value " + picks[static_cast<int>(r.pick)] + (r.eol[0] == '\r' ? ", CR LF typed" : "") + (r.oneline ? ", all on one line" : "");
 }
 
 void rundialogue(const Entries& r, std::mt19937& gen)
