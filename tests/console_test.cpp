@@ -1,9 +1,16 @@
-// The program on a pseudo-terminal, as a person sees it: every prompt is on
-// the screen before the program waits, typed numbers are echoed, and the
-// closing prompt holds the program until a line comes.
+// The program on a pseudo-terminal, as a person sees it: the typed numbers
+// echoed, every line ended with CR LF by the terminal, the closing prompt
+// holding the program until a line comes, and an end of input typed at a
+// prompt. That a prompt is flushed before the program reads is for the pipe
+// tests to find: while the C++ streams write through the C library, as they
+// do unless told otherwise, a read from a terminal makes it flush its
+// line-buffered standard output anyway, so here an unflushed prompt would
+// still show.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "program.h"
@@ -14,7 +21,6 @@ TEST(Console, ShowsEachPromptBeforeWaiting)
     options.pty = true;
     Child child(options);
 
-    // A prompt left in a buffer would never arrive, and the test would time out.
     ASSERT_TRUE(child.waitfortail("Laenge des arrays: ")) << child.out();
     child.send("5\n");
     ASSERT_TRUE(child.waitfortail("Wieviele Elemente sollen angezeigt werden? ")) << child.out();
@@ -44,4 +50,30 @@ TEST(Console, ShowsEachPromptBeforeWaiting)
               screen.find("# Aufrufe sort: 9\r\n# Aufrufe merge: 4\r\n"
                           "# Aufrufe binarysearch: 3\r\n\r\npress ENTER to leave \r\n"))
         << screen;
+}
+
+TEST(Console, EndOfInputTypedAtAPromptStartsTheMessageOnItsOwnLine)
+{
+    // Ctrl-D at the start of a line ends the input without a line end, and
+    // the terminal does not echo it.
+    const std::vector<std::pair<std::string, std::string>> prompts = {
+        {"", "Laenge des arrays: "},
+        {"4\n", "Wieviele Elemente sollen angezeigt werden? "},
+        {"4\n2\n", "gesuchtes Datenelement: "},
+    };
+    for (const auto& [typed, prompt] : prompts) {
+        SCOPED_TRACE("at " + prompt);
+        ChildOptions options;
+        options.pty = true;
+        Child child(options);
+        child.send(typed);
+        ASSERT_TRUE(child.waitfortail(prompt)) << child.out();
+        const std::string before = child.out();
+        child.send("\x04");
+        const Outcome outcome = child.finish();
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(before + "\r\nsort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl.\r\n",
+                  outcome.out);
+    }
 }

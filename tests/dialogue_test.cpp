@@ -1,9 +1,17 @@
 // The whole dialogue of the built program, through pipes: the exact
-// transcript, the listings read back from it, the hit or miss line at the
-// position the probes reach, and the counters.
+// transcript, the listings read back from it and matched against the
+// generator, the hit or miss line at the position the probes reach, the
+// counters, and what the two times bracket.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -70,44 +78,123 @@ std::vector<int> parsevalues(const std::vector<std::string>& lines, size_t first
     std::vector<int> values;
     for (int i = 0; i < count && first + i < lines.size(); ++i) {
         const std::string& line = lines[first + i];
-        EXPECT_TRUE(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-            << "not a value: " << line;
-        const int v = std::stoi("0" + line);
-        EXPECT_LE(0, v);
-        EXPECT_GE(maxvalue(), v);
-        values.push_back(v);
+        // Up to ten digits still fit into a long long, so a value far out of
+        // range is reported as such instead of ending the test.
+        if (line.empty() || line.size() > 10 ||
+            line.find_first_not_of("0123456789") != std::string::npos) {
+            ADD_FAILURE() << "not a value: " << line;
+            continue;
+        }
+        const long long v = std::stoll(line);
+        EXPECT_GE(maxvalue(), v) << "out of the generator's range: " << line;
+        values.push_back(static_cast<int>(v));
     }
     return values;
 }
 
-// How the test picks the search value from the sorted array.
-enum class Pick { present, firstprobe, above, negative };
+// Whether values is how the C library's generator starts when seeded with
+// one of the seconds from first to last, taken modulo 1000000 as the program
+// does.
+bool generatedwithin(const std::vector<int>& values, std::time_t first, std::time_t last)
+{
+    for (std::time_t t = first; t <= last; ++t) {
+        std::srand(static_cast<unsigned>(t));
+        std::vector<int> generated(values.size());
+        for (int& v : generated) {
+            v = std::rand() % 1000000;
+        }
+        if (generated == values) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls of the program's binary search for a value below (or above) all of
+// n elements: each probe leaves the part left (or right) of the lower middle.
+int edgecalls(int n, bool below)
+{
+    int calls = 1;
+    while (n > 0) {
+        n = below ? (n - 1) / 2 : n / 2;
+        ++calls;
+    }
+    return calls;
+}
+
+// How the test picks the search value: from the sorted array (present,
+// firstprobe), or below or above every value the generator can give.
+enum class Pick { present, firstprobe, above, negative, intmax, intmin };
 
 struct Entries {
     int length;
     int shown;
     Pick pick;
     const char* eol;  // line end the user types
+    bool oneline;     // all three numbers on one line, separated by blanks
 };
 
 std::string describe(const Entries& r)
 {
+    const char* const picks[] = {"present", "first probe", "above", "negative", "INT_MAX",
+                                 "INT_MIN"};
     return "length " + std::to_string(r.length) + ", shown " + std::to_string(r.shown) +
-           (r.eol[0] == '\r' ? ", CR LF typed" : "");
+           ", value " + picks[static_cast<int>(r.pick)] + (r.eol[0] == '\r' ? ", CR LF typed" : "") + (r.oneline ? ", all on one line" : "");
 }
 
 void rundialogue(const Entries& r, std::mt19937& gen)
 {
     SCOPED_TRACE(describe(r));
-    Child child;
-    child.send(std::to_string(r.length) + r.eol + std::to_string(r.shown) + r.eol);
-    ASSERT_TRUE(child.waitfortail("gesuchtes Datenelement: ")) << child.out();
-
     const int listed = std::max(0, std::min(r.shown, r.length));
-    const std::vector<std::string> head = outputlines(child.out());
-    ASSERT_EQ(static_cast<size_t>(9 + 2 * listed), head.size()) << child.out();
-    const std::vector<int> source = parsevalues(head, 4, listed);
-    const std::vector<int> sorted = parsevalues(head, 7 + listed, listed);
+    const bool fromarray = r.pick == Pick::present || r.pick == Pick::firstprobe;
+    ASSERT_FALSE(fromarray && (r.oneline || listed != r.length))
+        << "a value from the array needs the whole array listed before it is typed";
+    const bool below = r.pick == Pick::negative || r.pick == Pick::intmin;
+    int value = -5;
+    if (r.pick == Pick::above) {
+        value = maxvalue() + 1;
+    } else if (r.pick == Pick::intmax) {
+        value = std::numeric_limits<int>::max();
+    } else if (r.pick == Pick::intmin) {
+        value = std::numeric_limits<int>::min();
+    }
+
+    const std::time_t started = std::time(nullptr);
+    Child child;
+    if (r.oneline) {
+        child.send(std::to_string(r.length) + " " + std::to_string(r.shown) + " " +
+                   std::to_string(value) + r.eol);
+    } else {
+        child.send(std::to_string(r.length) + r.eol + std::to_string(r.shown) + r.eol);
+        ASSERT_TRUE(child.waitfortail("gesuchtes Datenelement: ")) << child.out();
+        const std::vector<std::string> head = outputlines(child.out());
+        ASSERT_EQ(static_cast<size_t>(9 + 2 * listed), head.size()) << child.out();
+        if (fromarray) {
+            const std::vector<int> sorted = parsevalues(head, 7 + listed, listed);
+            ASSERT_EQ(static_cast<size_t>(listed), sorted.size());
+            value = r.pick == Pick::present ? sorted.at(gen() % sorted.size())
+                                            : sorted.at((sorted.size() - 1) / 2);
+        }
+        child.send(std::to_string(value) + r.eol);
+    }
+    ASSERT_TRUE(child.waitfortail("press ENTER to leave ")) << child.out();
+    const std::time_t seeded = std::time(nullptr);
+    child.send(r.eol);
+    const Outcome outcome = child.finish();
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(0, outcome.status);
+    EXPECT_EQ("", outcome.err);
+
+    std::vector<std::string> actual = outputlines(outcome.out);
+    ASSERT_LE(static_cast<size_t>(9 + 2 * listed), actual.size()) << outcome.out;
+    const std::vector<int> source = parsevalues(actual, 4, listed);
+    const std::vector<int> sorted = parsevalues(actual, 7 + listed, listed);
+    // The Windows runtime has a generator of its own; its range is checked
+    // above.
+    if (!windowstarget() && !source.empty()) {
+        EXPECT_TRUE(generatedwithin(source, started, seeded))
+            << "not the generator's sequence seeded with the time of the run";
+    }
 
     std::vector<int> reference = source;
     std::sort(reference.begin(), reference.end());
@@ -117,33 +204,24 @@ void rundialogue(const Entries& r, std::mt19937& gen)
         EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
     }
 
-    int value = -5;
-    if (r.pick == Pick::present) {
-        value = sorted.at(gen() % sorted.size());
-    } else if (r.pick == Pick::firstprobe) {
-        value = sorted.at((sorted.size() - 1) / 2);
-    } else if (r.pick == Pick::above) {
-        value = maxvalue() + 1;
-    }
-    child.send(std::to_string(value) + r.eol);
-    ASSERT_TRUE(child.waitfortail("press ENTER to leave ")) << child.out();
-    child.send(r.eol);
-    const Outcome outcome = child.finish();
-    ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(0, outcome.status);
-    EXPECT_EQ("", outcome.err);
-
     std::string hit = std::to_string(value) + " nicht gefunden";
-    std::string searches;
-    if (listed == r.length) {
+    int calls = 0;
+    if (fromarray) {
         const Probe p = probe(sorted, value);
         if (p.position != -1) {
             hit = "a[" + std::to_string(p.position) + "] = " + std::to_string(value);
         }
-        searches = std::to_string(p.calls);
+        calls = p.calls;
     } else {
-        ASSERT_TRUE(r.pick == Pick::above || r.pick == Pick::negative)
-            << "a hit needs the whole array listed";
+        // No value of the array can equal it, so the count follows from the
+        // length alone.
+        calls = edgecalls(r.length, below);
+        if (listed == r.length) {
+            EXPECT_EQ(probe(sorted, value).calls, calls);
+        }
+    }
+    if (r.pick == Pick::firstprobe) {
+        EXPECT_EQ(1, calls);
     }
 
     const std::string n = std::to_string(r.length);
@@ -162,35 +240,54 @@ void rundialogue(const Entries& r, std::mt19937& gen)
                      "Zeitaufwand zum Sortieren von " + n + " Elementen: <t> s",
                      "Zeitaufwand zur Suche in " + n + " Elementen: <t> s",
                      "# Aufrufe sort: " + std::to_string(2 * r.length - 1),
-                     "# Aufrufe merge: " + std::to_string(r.length - 1)});
-
-    std::vector<std::string> actual = outputlines(outcome.out);
+                     "# Aufrufe merge: " + std::to_string(r.length - 1),
+                     "# Aufrufe binarysearch: " + std::to_string(calls), "",
+                     "press ENTER to leave "});
     for (std::string& line : actual) {
         line = masktime(line);
     }
-    ASSERT_LE(expected.size() + 3, actual.size()) << outcome.out;
-    // The probe count can be checked exactly only when the array was listed
-    // whole; otherwise it must lie within 1 and floor(log2 n) + 2.
-    std::string& searchline = actual[expected.size()];
-    const std::string prefix = "# Aufrufe binarysearch: ";
-    ASSERT_EQ(prefix, searchline.substr(0, prefix.size()));
-    const int calls = std::stoi(searchline.substr(prefix.size()));
-    int bound = 2;
-    for (int m = r.length; m > 1; m /= 2) {
-        ++bound;
-    }
-    EXPECT_LE(1, calls);
-    EXPECT_GE(bound, calls);
-    if (r.pick == Pick::above) {
-        EXPECT_EQ(bound, calls);  // a value above all reaches the deepest level
-    } else if (r.pick == Pick::firstprobe) {
-        EXPECT_EQ(1, calls);
-    }
-    if (searches.empty()) {
-        searches = std::to_string(calls);
-    }
-    expected.insert(expected.end(), {prefix + searches, "", "press ENTER to leave "});
     EXPECT_EQ(expected, actual);
+}
+
+struct Times {
+    double sort = -1;
+    double search = -1;
+    double wall = 0;  // of the whole run, as the test saw it
+    double cpu = 0;   // CPU time of the whole run, as the system counted it
+};
+
+double childrencpu()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One run of length values, shown of them listed, searching for -5.
+Times timedrun(int length, int shown)
+{
+    SCOPED_TRACE("length " + std::to_string(length) + ", shown " + std::to_string(shown));
+    const double cpustart = childrencpu();
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = runprogram(std::to_string(length) + "\n" + std::to_string(shown) +
+                                       "\n-5\n\n");
+    Times times;
+    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.cpu = childrencpu() - cpustart;
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(0, outcome.status);
+    const std::string n = std::to_string(length);
+    const std::string sortline = "Zeitaufwand zum Sortieren von " + n + " Elementen: ";
+    const std::string searchline = "Zeitaufwand zur Suche in " + n + " Elementen: ";
+    for (const std::string& line : outputlines(outcome.out)) {
+        if (line.compare(0, sortline.size(), sortline) == 0) {
+            times.sort = std::stod(line.substr(sortline.size()));
+        } else if (line.compare(0, searchline.size(), searchline) == 0) {
+            times.search = std::stod(line.substr(searchline.size()));
+        }
+    }
+    return times;
 }
 
 }  // namespace
@@ -198,12 +295,19 @@ void rundialogue(const Entries& r, std::mt19937& gen)
 TEST(Dialogue, WritesTheExactTranscript)
 {
     std::mt19937 gen(1);
+    const int intmax = std::numeric_limits<int>::max();
     const Entries runs[] = {
-        {1, 1, Pick::present, "\n"},    {2, 2, Pick::present, "\n"},
-        {5, 5, Pick::present, "\n"},    {8, 8, Pick::firstprobe, "\n"},
-        {37, 37, Pick::above, "\n"},    {100, 100, Pick::present, "\n"},
-        {1000, 1000, Pick::present, "\n"}, {64, 64, Pick::negative, "\n"},
-        {5, 3, Pick::negative, "\n"},   {9, 9, Pick::present, "\r\n"},
+        {1, 1, Pick::present, "\n", false},       {2, 2, Pick::present, "\n", false},
+        {5, 5, Pick::present, "\n", false},       {8, 8, Pick::firstprobe, "\n", false},
+        {37, 37, Pick::above, "\n", false},       {100, 100, Pick::present, "\n", false},
+        {1000, 1000, Pick::present, "\n", false}, {64, 64, Pick::negative, "\n", false},
+        {5, 3, Pick::negative, "\n", false},      {9, 9, Pick::present, "\r\n", false},
+        {3, 10, Pick::negative, "\n", false},     {4, 5, Pick::negative, "\n", false},
+        {7, intmax, Pick::intmax, "\n", false},   {12, 12, Pick::intmin, "\r\n", false},
+        // Lengths where one element more or less changes the probe count.
+        {1023, 4, Pick::intmin, "\n", false},     {1024, 4, Pick::intmax, "\n", false},
+        {1024, 0, Pick::above, "\n", false},
+        {4, 0, Pick::negative, "\n", true},       {6, 6, Pick::above, "\r\n", true},
     };
     for (const Entries& r : runs) {
         rundialogue(r, gen);
@@ -214,36 +318,71 @@ TEST(Dialogue, DisplayCountOfZeroOrBelowListsNothing)
 {
     std::mt19937 gen(2);
     for (int shown : {0, -1, -2147483647 - 1}) {
-        rundialogue({6, shown, Pick::negative, "\n"}, gen);
-        rundialogue({6, shown, Pick::above, "\r\n"}, gen);
+        rundialogue({6, shown, Pick::negative, "\n", false}, gen);
+        rundialogue({6, shown, Pick::above, "\r\n", false}, gen);
     }
 }
 
-TEST(Dialogue, ReadsAllNumbersFromOneLine)
+// The figures are not judged for speed: only that each is clock() ticks of
+// its own call, in seconds.
+TEST(Dialogue, TimesTheSortAndTheSearchAlone)
 {
-    const Outcome outcome = runprogram("4 0 -5\n\n");
-    ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(0, outcome.status);
-    EXPECT_EQ("", outcome.err);
-    const std::vector<std::string> lines = outputlines(outcome.out);
-    ASSERT_LE(10u, lines.size());
-    EXPECT_EQ("-5 nicht gefunden", lines[9]);
-    EXPECT_EQ("# Aufrufe sort: 7", lines[13]);
-    EXPECT_EQ("# Aufrufe merge: 3", lines[14]);
+    // Enough values for the sort to take many milliseconds of CPU time.
+    const int length = 400000;
+    const Times quiet = timedrun(length, 0);
+    const Times listed = timedrun(length, length);
+    for (const Times& t : {quiet, listed}) {
+        EXPECT_LT(0.0, t.sort);
+        // clock() counts the CPU time of the one thread, which cannot exceed
+        // the time the run took.
+        EXPECT_GE(t.wall, t.sort);
+        EXPECT_LE(0.0, t.search);
+        // Some twenty probes against the sort of all values: a search time
+        // of more than a hundredth of the sort, give or take a tick, has
+        // more than the search in its bracket or the wrong unit.
+        const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
+        EXPECT_GE(t.sort / 100 + tick, t.search);
+    }
+    // Each listed line is flushed on its own, which costs the program many
+    // times the CPU time of the sort. Half the extra CPU time of the listed
+    // run goes to the source listing: counted into the sort, it would add
+    // all of that half, not a small part of it.
+    const double listings = listed.cpu - quiet.cpu;
+    EXPECT_GT(quiet.sort + listings / 4, listed.sort)
+        << "sorted in " << quiet.sort << " s unlisted, " << listed.sort << " s listed; the run took "
+        << listings << " s CPU time more with the listings";
 }
 
 TEST(Dialogue, WaitsAtTheClosingPromptForALine)
 {
-    for (const char* exitline : {"\n", "some text\n", "\r\n"}) {
-        SCOPED_TRACE(std::string("exit line ") + (exitline[0] == 's' ? "with text" : "empty"));
-        Child child;
-        child.send("3\n3\n-5\n");
-        ASSERT_TRUE(child.waitfortail("press ENTER to leave ")) << child.out();
-        // Given time to end on its own, a program that does not wait would.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_TRUE(child.running());
-        child.send(exitline);
-        const Outcome outcome = child.finish();
+    struct Lines {
+        const char* valueline;
+        const char* exitline;
+    };
+    const Lines cases[] = {
+        {"-5\n", "\n"},   {"-5\n", "some text\n"}, {"-5\n", "\r\n"},
+        {"-5\r\n", "\n"}, {"-5 \n", "\n"},         {"-5 \r\n", "\r\n"},
+    };
+    std::vector<std::unique_ptr<Child>> children;
+    for (const Lines& c : cases) {
+        children.push_back(std::make_unique<Child>());
+        children.back()->send(std::string("3\n3\n") + c.valueline);
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        ASSERT_TRUE(children[i]->waitfortail("press ENTER to leave ")) << children[i]->out();
+    }
+    // Given time to end on its own, a program that does not wait would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Lines& c = cases[i];
+        SCOPED_TRACE(std::string("value line ") +
+                     (c.valueline[2] == ' ' ? "with a blank" : "") +
+                     (std::string(c.valueline).find('\r') != std::string::npos ? " CR LF" : "") +
+                     ", exit line " + (c.exitline[0] == 's' ? "with text" : "empty") +
+                     (c.exitline[0] == '\r' ? " CR LF" : ""));
+        EXPECT_TRUE(children[i]->running());
+        children[i]->send(c.exitline);
+        const Outcome outcome = children[i]->finish();
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(0, outcome.status);
     }

@@ -67,13 +67,13 @@ TEST(MergeSort, SortsEveryInputUpToLengthEight)
             }
             ++v[i];
         }
-        std::iota(v.begin(), v.end(), 0);
+        std::vector<int> ascending(n);
+        std::iota(ascending.begin(), ascending.end(), 0);
+        v = ascending;
         do {
             std::vector<int> sorted = v;
             sort(sorted, 0, n - 1);
-            ASSERT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << describe(v);
-            ASSERT_EQ(0, sorted.front()) << describe(v);
-            ASSERT_EQ(n - 1, sorted.back()) << describe(v);
+            ASSERT_EQ(ascending, sorted) << describe(v);
         } while (std::next_permutation(v.begin(), v.end()));
     }
 }
