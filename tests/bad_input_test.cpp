@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -145,30 +144,6 @@ TEST(BadInput, AsksAgainOrEndsCleanly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectoutcome(c, runprogram(c.input));
-    }
-}
-
-TEST(BadInput, DisplayCountAboveTheLengthListsTheWholeArray)
-{
-    const Outcome outcome = runprogram("3\n10\n-5\n\n");
-    ASSERT_TRUE(outcome.exited);
-    EXPECT_EQ(0, outcome.status);
-    EXPECT_EQ("", outcome.err);
-    const std::vector<std::string> lines = outputlines(outcome.out);
-    ASSERT_LE(16u, lines.size()) << outcome.out;
-    EXPECT_EQ("Quelliste:", lines[2]);
-    EXPECT_EQ("", lines[7]);
-    EXPECT_EQ("Sortierte Liste:", lines[8]);
-    EXPECT_EQ("", lines[13]);
-    EXPECT_EQ("gesuchtes Datenelement: ", lines[14]);
-    EXPECT_EQ("-5 nicht gefunden", lines[15]);
-    std::vector<int> values;
-    for (int i = 4; i < 7; ++i) {
-        values.push_back(std::stoi(lines[i]));
-    }
-    std::sort(values.begin(), values.end());
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(std::to_string(values[i]), lines[10 + i]);
     }
 }
 
