@@ -73,7 +73,8 @@ TEST(Console, EndOfInputTypedAtAPromptStartsTheMessageOnItsOwnLine)
         const Outcome outcome = child.finish();
         ASSERT_TRUE(outcome.exited);
         EXPECT_EQ(1, outcome.status);
-        EXPECT_EQ(before + "\r\nsort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl.\r\n",
+        EXPECT_EQ(before +
+                      "\r\nsort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl.\r\n",
                   outcome.out);
     }
 }

@@ -139,7 +139,8 @@ std::string describe(const Entries& r)
     const char* const picks[] = {"present", "first probe", "above", "negative", "INT_MAX",
                                  "INT_MIN"};
     return "length " + std::to_string(r.length) + ", shown " + std::to_string(r.shown) +
-           ", value " + picks[static_cast<int>(r.pick)] + (r.eol[0] == '\r' ? ", CR LF typed" : "") + (r.oneline ? ", all on one line" : "");
+           ", value " + picks[static_cast<int>(r.pick)] +
+           (r.eol[0] == '\r' ? ", CR LF typed" : "") + (r.oneline ? ", all on one line" : "");
 }
 
 void rundialogue(const Entries& r, std::mt19937& gen)
@@ -349,8 +350,8 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
     // all of that half, not a small part of it.
     const double listings = listed.cpu - quiet.cpu;
     EXPECT_GT(quiet.sort + listings / 4, listed.sort)
-        << "sorted in " << quiet.sort << " s unlisted, " << listed.sort << " s listed; the run took "
-        << listings << " s CPU time more with the listings";
+        << "sorted in " << quiet.sort << " s unlisted, " << listed.sort
+        << " s listed; the run took " << listings << " s CPU time more with the listings";
 }
 
 TEST(Dialogue, WaitsAtTheClosingPromptForALine)

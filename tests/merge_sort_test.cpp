@@ -160,7 +160,10 @@ TEST(Merge, JoinsRunsOfEveryLengthPair)
         {"left equal to right's first",
          [](int side, int i, std::mt19937&) { return side == 0 ? 3 : 3 + i; }},
         {"random ties", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 4); }},
-        {"random", [](int, int, std::mt19937& g) { return static_cast<int>(static_cast<long long>(g()) + INT_MIN); }},
+        {"random",
+         [](int, int, std::mt19937& g) {
+             return static_cast<int>(static_cast<long long>(g()) + INT_MIN);
+         }},
     };
     const int guard = -777;
     for (const Pattern& pattern : patterns) {
