@@ -38,33 +38,21 @@ if [ ${#variants[@]} -eq 0 ]; then
 fi
 mkdir -p "$dir"
 
-# The parameters go in at the top of main, as the program would set them.
+# The program sets the malloc parameters itself wherever glibc is the C
+# library; the copy sets them only in the variants that ask for them, so
+# that the others show the runtime's defaults.
 python3 - "$here/../src/sort_and_search.cpp" "$dir/prog.cpp" <<'PY'
 import sys
 s = open(sys.argv[1]).read()
-s = s.replace('#include <vector>\n', '#include <vector>\n\n#if defined(__GLIBC__) && defined(LEVER_MALLOPT)\n#include <malloc.h>\n#endif\n', 1)
-s = s.replace('int main()\n{\n', '''int main()
-{
-#if defined(__GLIBC__) && defined(LEVER_MALLOPT)
-    mallopt(M_MMAP_THRESHOLD, LEVER_MMAP);
-    mallopt(M_TRIM_THRESHOLD, LEVER_TRIM);
-#if defined(LEVER_TOPPAD)
-    mallopt(M_TOP_PAD, LEVER_TOPPAD);
-#endif
-#endif
-''', 1)
+guard = '#if defined(__GLIBC__)\n'
+if s.count(guard) != 2 or 'mallopt(M_MMAP_THRESHOLD' not in s:
+    sys.exit('levers.sh: the program no longer sets its malloc parameters as expected')
+s = s.replace(guard, '#if defined(__GLIBC__) && defined(LEVER_MALLOPT)\n')
 open(sys.argv[2], 'w').write(s)
 PY
-grep -q LEVER_MMAP "$dir/prog.cpp"
 
 flags=(-std=c++17 -O3 -DNDEBUG -Wall -Wextra -Wpedantic)
-# 32 MiB is where glibc's own sliding mmap threshold stops on 64 bits.
-# Fixed there from the start, runs below it come from the heap, and up to
-# 32 MiB freed at the heap's top stay for the next merge instead of being
-# handed back and faulted in again. A higher trim threshold is no faster at
-# 10^6 and 10^7, but at 2^26 values it keeps enough freed heap through the
-# top merges to peak above 2*4*n + 16 MiB.
-mallopt=(-DLEVER_MALLOPT -DLEVER_MMAP=33554432 -DLEVER_TRIM=33554432)
+mallopt=(-DLEVER_MALLOPT)
 for v in "${variants[@]}"; do
     compiler=${v%%-*}
     levers=${v#*-}

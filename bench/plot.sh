@@ -4,9 +4,10 @@
 # draws time / (n log2 n) against n. A flat line is n log n growth; where the
 # program's line lies below std::stable_sort's, the program is faster.
 #
-#   bench/plot.sh [-r REPETITIONS] [-t MIN_TIME] [-c CPU] BUILD_DIR [PNG]
+#   bench/plot.sh [-r REPETITIONS] [-t MIN_TIME] [-c CPU] [-k] BUILD_DIR [PNG]
 #
-#   BUILD_DIR  the bench preset's build directory (build/bench)
+#   BUILD_DIR  the bench preset's build directory (build/bench); it and PNG
+#              are taken relative to the project's top directory
 #   PNG        the picture (default doc/sort_growth.png); the numbers it is
 #              drawn from go beside it as .dat, the benchmark's own output
 #              as BUILD_DIR/sort_growth.csv

@@ -257,6 +257,7 @@ int main()
     for (int i = 0; i < shown; ++i) {
         std::cout << a[i] << std::endl;
     }
+    // Nobody would see the sort's report: spare the user its wait.
     if (!outputok()) {
         return 1;
     }

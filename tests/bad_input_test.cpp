@@ -192,23 +192,32 @@ TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
     const int fd = mkstemp(path);
     ASSERT_LE(0, fd);
     close(fd);
+    // With nothing listed, a whole run writes the same number of bytes every
+    // time: a limit just short of it cuts the closing prompt.
+    const std::string quiet = "4\n0\n-5\n\n";
+    const Outcome whole = runprogram(quiet);
+    ASSERT_EQ(0, whole.status);
     struct Case {
         const char* name;
+        std::string input;
         ChildOptions options;
         int signal;  // 0: ends with status 1 and the message instead
     };
-    Case cases[] = {{"pipe without reader", {}, SIGPIPE},
-                    {"file size limit", {}, SIGXFSZ},
-                    {"file size limit, signal ignored", {}, 0}};
+    Case cases[] = {{"pipe without reader", "4\n4\n-5\n\n", {}, SIGPIPE},
+                    {"file size limit", "4\n4\n-5\n\n", {}, SIGXFSZ},
+                    {"file size limit, signal ignored", "4\n4\n-5\n\n", {}, 0},
+                    {"closing prompt cut short, signal ignored", quiet, {}, 0}};
     cases[0].options.brokenpipe = true;
-    for (Case* c : {&cases[1], &cases[2]}) {
+    for (Case* c : {&cases[1], &cases[2], &cases[3]}) {
         c->options.stdoutpath = path;
-        c->options.filesizelimit = 100;  // runs out within the first listing
+        c->options.filesizelimit = 100;  // runs out within the first lines
     }
     cases[2].options.ignorefilesizesignal = true;
+    cases[3].options.ignorefilesizesignal = true;
+    cases[3].options.filesizelimit = whole.out.size() - 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = runprogram("4\n4\n-5\n\n", c.options);
+        const Outcome outcome = runprogram(c.input, c.options);
         ASSERT_FALSE(outcome.timedout);
         EXPECT_EQ(c.signal, outcome.signal);
         EXPECT_EQ(c.signal == 0, outcome.exited);

@@ -344,6 +344,14 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
         const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
         EXPECT_GE(t.sort / 100 + tick, t.search);
     }
+    // Without listings the sort is most of what the run does, so a figure far
+    // below the run's CPU time has the wrong unit. Under Wine the run's CPU
+    // time is mostly Wine's own.
+    if (!windowstarget()) {
+        EXPECT_LE(quiet.cpu / 10, quiet.sort)
+            << "sorted in " << quiet.sort << " s of a run that took " << quiet.cpu
+            << " s CPU time";
+    }
     // Each listed line is flushed on its own, which costs the program many
     // times the CPU time of the sort. Half the extra CPU time of the listed
     // run goes to the source listing: counted into the sort, it would add
