@@ -24,12 +24,12 @@ while getopts "n:r:c:m:h" opt; do
         r) rounds=$OPTARG ;;
         c) cpu=$OPTARG ;;
         m) rsssize=$OPTARG ;;
-        *) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 2 ;;
+        *) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 if [ $# -lt 2 ]; then
-    sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0" >&2
     exit 2
 fi
 program=$1

@@ -22,7 +22,7 @@ while getopts "r:c:n:h" opt; do
         r) rounds=$OPTARG ;;
         c) cpu=$OPTARG ;;
         n) sizes=$OPTARG ;;
-        *) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 2 ;;
+        *) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))

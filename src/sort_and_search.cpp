@@ -150,10 +150,11 @@ int binarysearch(int value, const std::vector<int>& a, int lo, int hi)
     return binarysearch(value, a, mid + 1, hi);
 }
 
-// Tells the user on standard error what went wrong.
-void complain(const char* text)
+// Starts a message to the user on standard error, which the caller ends
+// with std::endl.
+std::ostream& complain()
 {
-    std::cerr << "sort_and_search: " << text << std::endl;
+    return std::cerr << "sort_and_search: ";
 }
 
 // True while standard output takes what is written; otherwise says so.
@@ -162,7 +163,7 @@ bool outputok()
     if (std::cout) {
         return true;
     }
-    complain("Die Ausgabe konnte nicht geschrieben werden.");
+    complain() << "Die Ausgabe konnte nicht geschrieben werden." << std::endl;
     return false;
 }
 
@@ -193,11 +194,11 @@ bool readint(const char* prompt, int min, int max, int& value)
             // the message would follow the prompt on its line.
             std::cout << std::endl;
             if (outputok()) {
-                complain("Eingabe beendet, erwartet wurde eine ganze Zahl.");
+                complain() << "Eingabe beendet, erwartet wurde eine ganze Zahl." << std::endl;
             }
             return false;
         }
-        std::cerr << "sort_and_search: Bitte eine ganze Zahl";
+        complain() << "Bitte eine ganze Zahl";
         // Bounds as wide as int itself would only puzzle the reader.
         if (min != std::numeric_limits<int>::min() || max != std::numeric_limits<int>::max()) {
             std::cerr << " von " << min << " bis " << max;
@@ -236,8 +237,8 @@ int main()
     try {
         a.resize(static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
-        std::cerr << "sort_and_search: Der Speicher reicht nicht fuer ein array der Laenge "
-                  << length << "." << std::endl;
+        complain() << "Der Speicher reicht nicht fuer ein array der Laenge " << length << "."
+                   << std::endl;
         return 1;
     }
     for (int i = 0; i < length; ++i) {
@@ -266,9 +267,9 @@ int main()
     try {
         sort(a, 0, static_cast<int>(a.size()) - 1);
     } catch (const std::bad_alloc&) {
-        std::cerr << "sort_and_search: Der Speicher reicht nicht fuer die Kopien der "
-                     "Teillisten beim Sortieren des arrays der Laenge "
-                  << length << "." << std::endl;
+        complain() << "Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
+                      "Sortieren des arrays der Laenge "
+                   << length << "." << std::endl;
         return 1;
     }
     const std::clock_t sortend = std::clock();

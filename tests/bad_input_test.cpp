@@ -58,15 +58,6 @@ const std::string inputended =
 const std::string outputfailed =
     "sort_and_search: Die Ausgabe konnte nicht geschrieben werden.\n";
 
-std::string times(int n, const std::string& text)
-{
-    std::string all;
-    for (int i = 0; i < n; ++i) {
-        all += text;
-    }
-    return all;
-}
-
 struct Case {
     const char* name;
     std::string input;
@@ -118,7 +109,7 @@ TEST(BadInput, AsksAgainOrEndsCleanly)
         {"negative length", "-7\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
         {"length 2^30 + 1", "1073741825\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
         {"one message a line", "abc def 12x\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"three bad lines", "abc\n0\n1x\n4 0 -5\n\n", 0, times(3, L), lengthprompt, 4, true},
+        {"three bad lines", "abc\n0\n1x\n4 0 -5\n\n", 0, L + L + L, lengthprompt, 4, true},
         // Where every int is allowed, the message names no bounds.
         {"letters as count", "4\nabc\n0\n-5\n\n", 0, N, countprompt, 2, true},
         {"count with suffix", "4\n2x\n0\n-5\n\n", 0, N, countprompt, 2, true},
@@ -197,27 +188,32 @@ TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
     const std::string quiet = "4\n0\n-5\n\n";
     const Outcome whole = runprogram(quiet);
     ASSERT_EQ(0, whole.status);
+    const std::string listing = "4\n4\n-5\n\n";
     struct Case {
         const char* name;
         std::string input;
-        ChildOptions options;
-        int signal;  // 0: ends with status 1 and the message instead
+        bool brokenpipe;
+        unsigned long long filesizelimit;
+        bool ignoresignal;  // SIGXFSZ ignored, so that the write fails instead
+        int signal;         // 0: ends with status 1 and the message instead
     };
-    Case cases[] = {{"pipe without reader", "4\n4\n-5\n\n", {}, SIGPIPE},
-                    {"file size limit", "4\n4\n-5\n\n", {}, SIGXFSZ},
-                    {"file size limit, signal ignored", "4\n4\n-5\n\n", {}, 0},
-                    {"closing prompt cut short, signal ignored", quiet, {}, 0}};
-    cases[0].options.brokenpipe = true;
-    for (Case* c : {&cases[1], &cases[2], &cases[3]}) {
-        c->options.stdoutpath = path;
-        c->options.filesizelimit = 100;  // runs out within the first lines
-    }
-    cases[2].options.ignorefilesizesignal = true;
-    cases[3].options.ignorefilesizesignal = true;
-    cases[3].options.filesizelimit = whole.out.size() - 3;
+    const Case cases[] = {
+        {"pipe without reader", listing, true, 0, false, SIGPIPE},
+        // 100 bytes run out within the first lines.
+        {"file size limit", listing, false, 100, false, SIGXFSZ},
+        {"file size limit, signal ignored", listing, false, 100, true, 0},
+        {"closing prompt cut short, signal ignored", quiet, false, whole.out.size() - 3, true, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = runprogram(c.input, c.options);
+        ChildOptions options;
+        options.brokenpipe = c.brokenpipe;
+        if (c.filesizelimit != 0) {
+            options.stdoutpath = path;
+            options.filesizelimit = c.filesizelimit;
+        }
+        options.ignorefilesizesignal = c.ignoresignal;
+        const Outcome outcome = runprogram(c.input, options);
         ASSERT_FALSE(outcome.timedout);
         EXPECT_EQ(c.signal, outcome.signal);
         EXPECT_EQ(c.signal == 0, outcome.exited);
