@@ -31,6 +31,7 @@
 //   press ENTER to leave
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstddef>
 #include <cstdlib>
@@ -50,10 +51,12 @@ int z = 0;
 int y = 0;
 int x = 0;
 
-// a[lo..mid] and a[mid+1..hi] ascending -> a[lo..hi] ascending, stable.
+// 0 <= lo <= mid < hi < a.size(), a[lo..mid] and a[mid+1..hi] ascending
+// -> a[lo..hi] ascending, stable.
 void merge(std::vector<int>& a, int lo, int mid, int hi)
 {
     ++y;
+    assert(0 <= lo && lo <= mid && mid < hi && static_cast<std::size_t>(hi) < a.size());
     const std::vector<int> left(a.begin() + lo, a.begin() + mid + 1);
     const std::vector<int> right(a.begin() + mid + 1, a.begin() + hi + 1);
     const int nl = mid - lo + 1;
@@ -99,9 +102,11 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
         r += takeright;
         const bool takeleft = rbv < lbv;
         *outback = takeleft ? lbv : rbv;
-        lback -= takeleft;
-        // An odd total leaves exactly one element between the two ends.
+        // An odd total leaves exactly one element between the two ends. Only
+        // then is lback moved on: with equal lengths it could point before
+        // the left copy.
         if (nl > nr) {
+            lback -= takeleft;
             out[1] = l <= lback ? *l : *r;
         }
         return;
