@@ -66,13 +66,13 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
     int* out = a.data() + lo;
 
     if (nl == nr || nl == nr + 1) {
-        // The runs that sort hands over differ in length by at most one, so
-        // the nr smallest and the nr largest elements can be placed from both
-        // ends at once with no bounds test: neither end can exhaust a run
-        // before its last step. Two independent chains, selection by flag
-        // instead of a branch (random data would mispredict every other
-        // comparison), and the next candidates loaded before they are needed
-        // keep the loop from waiting on its own loads.
+        // Each step places the next smallest element at the front and the
+        // next largest at the back. This relies on run lengths that differ by
+        // at most one, as sort hands them over. Then no bounds test is needed:
+        // neither end can use up a run before the last step. Selecting by flag
+        // spares a branch that random data would mispredict every other time.
+        // The next values are loaded before the flag is known, so that neither
+        // chain waits on its own loads.
         const int* lback = l + nl - 1;
         const int* rback = r + nr - 1;
         int* outback = out + nl + nr - 1;
