@@ -218,9 +218,12 @@ int main()
 {
 #if defined(__GLIBC__)
     // Every merge allocates its two run copies afresh. Left to itself, glibc
-    // maps large copies from the system and gives freed memory at the top of
-    // its heap back, so that each merge faults its pages in anew; keeping up
-    // to 32 MiB of it for the next merge halves the page faults of a sort.
+    // maps the copies of the first merge of each size above 128 KiB from the
+    // system and trims freed memory off the top of its heap, so that the
+    // largest merges fault their pages in anew. Copies and free memory up to
+    // 32 MiB stay on the heap instead: a sort of 10^7 values then makes 1 mmap
+    // and 15 brk calls and about 19,600 page faults rather than 17, 56 and
+    // 38,800 (strace -f -c -e trace=mmap,munmap,brk; /usr/bin/time -f %R).
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
