@@ -271,6 +271,9 @@ int main()
         return 1;
     }
 
+    // clock() counts the process's processor time on Linux and the wall-clock
+    // time since the process started on Windows; either way only the sort
+    // lies between the two readings.
     const std::clock_t sortstart = std::clock();
     try {
         sort(a, 0, static_cast<int>(a.size()) - 1);
