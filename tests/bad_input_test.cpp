@@ -3,14 +3,18 @@
 // end, never a crash.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "program.h"
@@ -144,14 +148,17 @@ TEST(BadInput, AsksAgainOrEndsCleanly)
 TEST(BadInput, ReportsOutputThatCannotBeWrittenAtOnce)
 {
     ChildOptions full;
-    full.stdoutpath = "/dev/full";
+    full.setup = [] { return redirect(1, "/dev/full", O_WRONLY); };
     ChildOptions closed;
-    closed.closestdout = true;
-    for (const ChildOptions& options : {full, closed}) {
-        const std::string where =
-            options.closestdout ? "standard output closed" : "standard output full";
+    closed.setup = [] {
+        close(1);
+        return std::string();
+    };
+    const std::pair<const char*, ChildOptions> outputs[] = {
+        {"standard output full", full}, {"standard output closed", closed}};
+    for (const auto& [where, options] : outputs) {
         for (const char* input : {"4\n0\n-5\n\n", "4\n", ""}) {
-            SCOPED_TRACE(where + ", input \"" + input + "\"");
+            SCOPED_TRACE(std::string(where) + ", input \"" + input + "\"");
             Child child(options);
             child.send(input);
             // The input stays open: a program that went on to read would wait.
@@ -207,12 +214,29 @@ TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChildOptions options;
-        options.brokenpipe = c.brokenpipe;
-        if (c.filesizelimit != 0) {
-            options.stdoutpath = path;
-            options.filesizelimit = c.filesizelimit;
-        }
-        options.ignorefilesizesignal = c.ignoresignal;
+        options.setup = [&c, &path]() -> std::string {
+            if (c.brokenpipe) {
+                int gone[2];
+                if (pipe(gone) != 0 || dup2(gone[1], 1) != 1) {
+                    return std::string("pipe: ") + std::strerror(errno);
+                }
+                close(gone[0]);
+                close(gone[1]);
+            }
+            if (c.filesizelimit != 0) {
+                std::string why = redirect(1, path, O_WRONLY | O_CREAT | O_TRUNC);
+                if (why.empty()) {
+                    why = setlimit(RLIMIT_FSIZE, c.filesizelimit);
+                }
+                if (!why.empty()) {
+                    return why;
+                }
+            }
+            if (c.ignoresignal) {
+                signal(SIGXFSZ, SIG_IGN);
+            }
+            return {};
+        };
         const Outcome outcome = runprogram(c.input, options);
         ASSERT_FALSE(outcome.timedout);
         EXPECT_EQ(c.signal, outcome.signal);

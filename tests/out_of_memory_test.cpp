@@ -25,7 +25,8 @@ TEST(OutOfMemory, SaysSoAndEndsWithStatusOne)
          true},
     };
     ChildOptions options;
-    options.addresslimit = 96ull << 20;  // the 16777216 values take 64 MiB
+    // The 16777216 values take 64 MiB.
+    options.setup = [] { return setlimit(RLIMIT_AS, 96ull << 20); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = runprogram(c.input, options);

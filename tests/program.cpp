@@ -36,18 +36,63 @@ void check(bool ok, const char* what)
     }
 }
 
-[[noreturn]] void execprogram()
+// In the child: reports why it cannot go on through report, whose write end
+// the exec closes, and ends.
+[[noreturn]] void fail(int report, const std::string& why)
 {
+    if (write(report, why.data(), why.size()) < 0) {
+        // Nothing more can be said: the parent sees the exit status 127.
+    }
+    _exit(127);
+}
+
+// In the child: runs the setup, then the program.
+[[noreturn]] void startprogram(const ChildOptions& options, int report)
+{
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    if (options.setup) {
+        const std::string why = options.setup();
+        if (!why.empty()) {
+            fail(report, why);
+        }
+    }
     std::vector<char*> argv;
     for (std::string& word : programcommand()) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
-    _exit(127);
+    fail(report, "exec " + programcommand()[0] + ": " + std::strerror(errno));
 }
 
 }  // namespace
+
+std::string redirect(int fd, const char* path, int flags)
+{
+    const int opened = open(path, flags, 0600);
+    if (opened < 0) {
+        return std::string("open ") + path + ": " + std::strerror(errno);
+    }
+    if (opened != fd) {
+        const bool moved = dup2(opened, fd) == fd;
+        const int error = errno;
+        close(opened);
+        if (!moved) {
+            return std::string("dup2 ") + path + ": " + std::strerror(error);
+        }
+    }
+    return {};
+}
+
+std::string setlimit(Resource resource, unsigned long long value)
+{
+    const rlimit limit{value, value};
+    if (setrlimit(resource, &limit) != 0) {
+        return std::string("setrlimit: ") + std::strerror(errno);
+    }
+    return {};
+}
 
 Child::Child(const ChildOptions& options)
 {
@@ -56,63 +101,63 @@ Child::Child(const ChildOptions& options)
     if (programcommand().empty()) {
         throw std::runtime_error("no program to test");
     }
+    // The child says here why it could not start the program; a successful
+    // exec closes the pipe without a word.
+    int report[2];
+    check(pipe2(report, O_CLOEXEC) == 0, "pipe");
     if (options.pty) {
         int master = -1;
         pid_ = forkpty(&master, nullptr, nullptr, nullptr);
         check(pid_ >= 0, "forkpty");
         if (pid_ == 0) {
-            execprogram();
+            close(report[0]);
+            startprogram(options, report[1]);
         }
         in_ = master;
         outfd_ = master;
-        return;
-    }
-
-    int in[2], out[2], err[2];
-    check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
-    pid_ = fork();
-    check(pid_ >= 0, "fork");
-    if (pid_ == 0) {
-        dup2(in[0], 0);
-        dup2(err[1], 2);
-        if (options.stdoutpath != nullptr) {
-            const int fd = open(options.stdoutpath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 1);
-            close(fd);
-        } else if (options.brokenpipe) {
-            int gone[2];
-            if (pipe(gone) == 0) {
-                close(gone[0]);
-                dup2(gone[1], 1);
-                close(gone[1]);
-            }
-        } else {
+    } else {
+        int in[2], out[2], err[2];
+        check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+        pid_ = fork();
+        check(pid_ >= 0, "fork");
+        if (pid_ == 0) {
+            dup2(in[0], 0);
             dup2(out[1], 1);
+            dup2(err[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], report[0]}) {
+                close(fd);
+            }
+            startprogram(options, report[1]);
         }
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-            close(fd);
-        }
-        if (options.closestdout) {
-            close(1);
-        }
-        if (options.addresslimit != 0) {
-            const rlimit limit{options.addresslimit, options.addresslimit};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        if (options.filesizelimit != 0) {
-            const rlimit limit{options.filesizelimit, options.filesizelimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGXFSZ, options.ignorefilesizesignal ? SIG_IGN : SIG_DFL);
-        execprogram();
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        in_ = in[1];
+        outfd_ = out[0];
+        errfd_ = err[0];
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    outfd_ = out[0];
-    errfd_ = err[0];
+    close(report[1]);
+    std::string why;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(report[0], buffer, sizeof buffer)) != 0) {
+        if (n > 0) {
+            why.append(buffer, static_cast<size_t>(n));
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(report[0]);
+    if (!why.empty()) {
+        reap(true);
+        closeinput();
+        for (int fd : {outfd_, errfd_}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        throw std::runtime_error("the program was not started: " + why);
+    }
 }
 
 Child::~Child()

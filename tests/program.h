@@ -4,7 +4,10 @@
 // program or the Windows one under Wine.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,14 +18,21 @@ std::vector<std::string>& programcommand();
 bool& windowstarget();
 
 struct ChildOptions {
-    bool pty = false;              // standard streams on one pseudo-terminal
-    const char* stdoutpath = nullptr;  // standard output to this file instead
-    bool closestdout = false;      // start with standard output closed
-    unsigned long long addresslimit = 0;  // RLIMIT_AS in bytes, 0 for none
-    bool brokenpipe = false;       // standard output a pipe nobody reads any more
-    unsigned long long filesizelimit = 0;  // RLIMIT_FSIZE in bytes, 0 for none
-    bool ignorefilesizesignal = false;  // writes past that limit fail instead
+    bool pty = false;  // standard streams on one pseudo-terminal
+    // Runs in the child once its streams are in place, just before the
+    // program starts: redirects, limits, signal dispositions. Returns what
+    // went wrong, or an empty string; the constructor of Child then throws
+    // that text rather than start the program.
+    std::function<std::string()> setup;
 };
+
+// For a setup: opens path with flags (and mode 0600 when it creates it) as
+// descriptor fd; what went wrong names the file.
+std::string redirect(int fd, const char* path, int flags);
+// For a setup: sets both limits of resource (RLIMIT_AS, RLIMIT_FSIZE, ...)
+// to value.
+using Resource = decltype(RLIMIT_AS);
+std::string setlimit(Resource resource, unsigned long long value);
 
 struct Outcome {
     bool exited = false;   // ended by itself through exit
@@ -35,6 +45,8 @@ struct Outcome {
 
 class Child {
 public:
+    // Throws std::runtime_error when the child cannot be set up or the
+    // program cannot be started.
     explicit Child(const ChildOptions& options = {});
     ~Child();
     Child(const Child&) = delete;
