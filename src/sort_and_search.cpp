@@ -34,6 +34,7 @@
 #include <cassert>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -172,9 +173,31 @@ bool outputok()
     return false;
 }
 
+// Ends the dialogue with why on standard error. At a terminal the end of the
+// input is typed without a line end, so the message would follow the prompt
+// on its line.
+void stopreading(const char* why)
+{
+    std::cout << std::endl;
+    if (outputok()) {
+        complain() << why << std::endl;
+    }
+}
+
+// True, with a message, when reading standard input has failed, which
+// otherwise looks like its end.
+bool readfailed()
+{
+    if (!std::cin.bad() && !std::ferror(stdin)) {
+        return false;
+    }
+    stopreading("Die Eingabe konnte nicht gelesen werden.");
+    return true;
+}
+
 // Writes prompt and reads one whole number from min to max into value, asking
 // again after anything else; false, with a message, once the input has ended
-// or the output cannot be written.
+// or failed or the output cannot be written.
 bool readint(const char* prompt, int min, int max, int& value)
 {
     for (;;) {
@@ -183,6 +206,16 @@ bool readint(const char* prompt, int min, int max, int& value)
         // asked for.
         std::cout << prompt << std::flush;
         if (!outputok()) {
+            return false;
+        }
+        // Only an input that ends before the next entry leaves no number to
+        // answer: an entry cut off by the end is answered like any other.
+        std::cin >> std::ws;
+        if (readfailed()) {
+            return false;
+        }
+        if (std::cin.eof()) {
+            stopreading("Eingabe beendet, erwartet wurde eine ganze Zahl.");
             return false;
         }
         if (std::cin >> value) {
@@ -194,13 +227,8 @@ bool readint(const char* prompt, int min, int max, int& value)
             if (wholetoken && value >= min && value <= max) {
                 return true;
             }
-        } else if (std::cin.eof() || std::cin.bad()) {
-            // At a terminal the end of input is typed without a line end, so
-            // the message would follow the prompt on its line.
-            std::cout << std::endl;
-            if (outputok()) {
-                complain() << "Eingabe beendet, erwartet wurde eine ganze Zahl." << std::endl;
-            }
+        }
+        if (readfailed()) {
             return false;
         }
         complain() << "Bitte eine ganze Zahl";
@@ -328,5 +356,8 @@ int main()
     std::string exitline;
     // An input that ends here counts as ENTER: the report is complete.
     std::getline(std::cin, exitline);
+    if (readfailed()) {
+        return 1;
+    }
     return 0;
 }

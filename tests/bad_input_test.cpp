@@ -132,6 +132,11 @@ TEST(BadInput, AsksAgainOrEndsCleanly)
         {"last number without line end", "4", 1, inputended, countprompt, 1, false},
         {"ends at the value", "4\n0\n", 1, inputended, searchprompt, 1, false},
         {"ends after a bad value", "4\n0\nx\n", 1, N + inputended, searchprompt, 2, false},
+        // An entry cut off by the end is answered like one that a line end
+        // follows, and then the end is reported.
+        {"ends within a length beyond int", "99999999999", 1, L + inputended, lengthprompt, 2,
+         false},
+        {"ends after a lone minus", "4\n0\n-", 1, N + inputended, searchprompt, 2, false},
         // The input ends at the closing prompt: as after ENTER.
         {"ends at the exit prompt", "4\n0\n-5\n", 0, "", nullptr, 0, true},
         {"value without line end", "4\n0\n-5", 0, "", nullptr, 0, true},
@@ -140,6 +145,21 @@ TEST(BadInput, AsksAgainOrEndsCleanly)
         SCOPED_TRACE(c.name);
         expectoutcome(c, runprogram(c.input));
     }
+}
+
+// A read that fails is not the end of the input: here standard input is a
+// directory, which can be opened but not read.
+TEST(BadInput, SaysSoWhenTheInputCannotBeRead)
+{
+    ChildOptions options;
+    options.setup = [] { return redirect(0, "/", O_RDONLY); };
+    const Outcome outcome = runprogram("", options);
+    ASSERT_FALSE(outcome.timedout);
+    ASSERT_EQ(0, outcome.signal);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_EQ("sort_and_search: Die Eingabe konnte nicht gelesen werden.\n", plain(outcome.err));
+    EXPECT_EQ(std::string(lengthprompt) + "\n", plain(outcome.out));
 }
 
 // Output to a full device or to a closed descriptor: the first prompt cannot
