@@ -40,7 +40,6 @@
 #include <iostream>
 #include <limits>
 #include <new>
-#include <string>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -352,10 +351,11 @@ int main()
     if (!outputok()) {
         return 1;
     }
+    // The rest of the search value's line, then the answer, each discarded as
+    // it is read: a line of any length ends the wait without being kept. An
+    // input that ends here counts as ENTER, since the report is complete.
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    std::string exitline;
-    // An input that ends here counts as ENTER: the report is complete.
-    std::getline(std::cin, exitline);
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     if (readfailed()) {
         return 1;
     }

@@ -1,6 +1,7 @@
-// A length whose memory cannot be had: the array itself, or the run copies of
-// the sort. The program runs under a limit on its address space, so this
-// suite cannot run where a sanitizer needs to reserve more.
+// What the program does when memory is short: a length whose array or run
+// copies cannot be had, and an answer at the closing prompt longer than the
+// memory there is. The program runs under a limit on its address space, so
+// this suite cannot run where a sanitizer needs to reserve more.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,4 +43,20 @@ TEST(OutOfMemory, SaysSoAndEndsWithStatusOne)
     const Outcome fits = runprogram("1000\n0\n-5\n\n", options);
     EXPECT_TRUE(fits.exited);
     EXPECT_EQ(0, fits.status);
+}
+
+TEST(OutOfMemory, ClosingPromptTakesALineLongerThanTheMemory)
+{
+    // Kept whole, the 64 MiB line would not fit under the limit.
+    const std::string line(64u << 20, 'x');
+    ChildOptions options;
+    options.setup = [] { return setlimit(RLIMIT_AS, 32ull << 20); };
+    const Outcome outcome = runprogram("8\n0\n5\n" + line + "\n", options);
+    ASSERT_FALSE(outcome.timedout);
+    ASSERT_EQ(0, outcome.signal) << outcome.err;
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(0, outcome.status);
+    EXPECT_EQ("", outcome.err);
+    const std::string end = "# Aufrufe merge: 7\n";
+    EXPECT_NE(std::string::npos, outcome.out.find(end)) << outcome.out;
 }
