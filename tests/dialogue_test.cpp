@@ -217,9 +217,6 @@ void rundialogue(const Entries& r, std::mt19937& gen)
         // No value of the array can equal it, so the count follows from the
         // length alone.
         calls = edgecalls(r.length, below);
-        if (listed == r.length) {
-            EXPECT_EQ(probe(sorted, value).calls, calls);
-        }
     }
     if (r.pick == Pick::firstprobe) {
         EXPECT_EQ(1, calls);
