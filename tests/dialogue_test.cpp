@@ -92,22 +92,23 @@ std::vector<int> parsevalues(const std::vector<std::string>& lines, size_t first
     return values;
 }
 
-// Whether values is how the C library's generator starts when seeded with
-// one of the seconds from first to last, taken modulo 1000000 as the program
-// does.
-bool generatedwithin(const std::vector<int>& values, std::time_t first, std::time_t last)
+// The length values the C library's generator gives, taken modulo 1000000 as
+// the program does, when seeded with the one of the seconds from first to
+// last whose sequence starts with listed; empty when none does.
+std::vector<int> generatedarray(const std::vector<int>& listed, int length, std::time_t first,
+                                std::time_t last)
 {
     for (std::time_t t = first; t <= last; ++t) {
         std::srand(static_cast<unsigned>(t));
-        std::vector<int> generated(values.size());
+        std::vector<int> generated(static_cast<size_t>(length));
         for (int& v : generated) {
             v = std::rand() % 1000000;
         }
-        if (generated == values) {
-            return true;
+        if (std::equal(listed.begin(), listed.end(), generated.begin())) {
+            return generated;
         }
     }
-    return false;
+    return {};
 }
 
 // Calls of the program's binary search for a value below (or above) all of
@@ -190,19 +191,30 @@ void rundialogue(const Entries& r, std::mt19937& gen)
     ASSERT_LE(static_cast<size_t>(9 + 2 * listed), actual.size()) << outcome.out;
     const std::vector<int> source = parsevalues(actual, 4, listed);
     const std::vector<int> sorted = parsevalues(actual, 7 + listed, listed);
-    // The Windows runtime has a generator of its own; its range is checked
-    // above.
+    // The whole array sorted, where the test can know it: made again from
+    // the seed that gives the listed values, or listed whole. The Windows
+    // runtime has a generator of its own; its range is checked above.
+    std::vector<int> whole;
     if (!windowstarget() && !source.empty()) {
-        EXPECT_TRUE(generatedwithin(source, started, seeded))
+        whole = generatedarray(source, r.length, started, seeded);
+        EXPECT_FALSE(whole.empty())
             << "not the generator's sequence seeded with the time of the run";
     }
-
-    std::vector<int> reference = source;
-    std::sort(reference.begin(), reference.end());
-    if (listed == r.length) {
-        EXPECT_EQ(reference, sorted);  // the whole array, sorted
+    if (whole.empty() && listed == r.length) {
+        whole = source;
+    }
+    std::sort(whole.begin(), whole.end());
+    if (whole.size() == static_cast<size_t>(r.length)) {
+        EXPECT_EQ(std::vector<int>(whole.begin(), whole.begin() + listed), sorted);
     } else {
+        // The smallest values of the array are none of them above the
+        // smallest of the part that was listed.
+        std::vector<int> part = source;
+        std::sort(part.begin(), part.end());
         EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+        for (size_t i = 0; i < std::min(part.size(), sorted.size()); ++i) {
+            EXPECT_GE(part[i], sorted[i]) << "at " << i;
+        }
     }
 
     std::string hit = std::to_string(value) + " nicht gefunden";
