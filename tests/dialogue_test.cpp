@@ -224,7 +224,7 @@ void rundialogue(const Entries& r, std::mt19937& gen)
         hit = "a[" + std::to_string((r.length - 1) / 2) + "] = " + std::to_string(value);
         calls = 1;
     } else if (fromarray) {
-        const Probe p = probe(sorted, value);
+        const Probe p = probe(whole, value);
         if (p.position != -1) {
             hit = "a[" + std::to_string(p.position) + "] = " + std::to_string(value);
         }
