@@ -260,6 +260,8 @@ void rundialogue(const Entries& r, std::mt19937& gen)
     EXPECT_EQ(expected, actual);
 }
 
+// The program's figures are clock() differences: the processor time of the
+// process on Linux, the wall-clock time since it started on Windows.
 struct Times {
     double sort = -1;
     double search = -1;
@@ -335,17 +337,17 @@ TEST(Dialogue, DisplayCountOfZeroOrBelowListsNothing)
 }
 
 // The figures are not judged for speed: only that each is clock() ticks of
-// its own call, in seconds.
+// its own call, in seconds, and what clock() counts on each system.
 TEST(Dialogue, TimesTheSortAndTheSearchAlone)
 {
-    // Enough values for the sort to take many milliseconds of CPU time.
+    // Enough values for the sort to take many milliseconds by either clock.
     const int length = 400000;
     const Times quiet = timedrun(length, 0);
     const Times listed = timedrun(length, length);
     for (const Times& t : {quiet, listed}) {
         EXPECT_LT(0.0, t.sort);
-        // clock() counts the CPU time of the one thread, which cannot exceed
-        // the time the run took.
+        // Neither the processor time of a process of one thread nor the
+        // wall-clock time since it started can exceed the time the run took.
         EXPECT_GE(t.wall, t.sort);
         EXPECT_LE(0.0, t.search);
         // Some twenty probes against the sort of all values: a search time
@@ -354,22 +356,25 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
         const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
         EXPECT_GE(t.sort / 100 + tick, t.search);
     }
-    // Without listings the sort is most of what the run does, so a figure far
-    // below the run's CPU time has the wrong unit. Under Wine the run's CPU
-    // time is mostly Wine's own.
+    // Without listings the sort is most of what the run does, so a figure of
+    // processor time far below the run's CPU time has the wrong unit. Under
+    // Wine the figure is wall-clock time and the run's CPU time mostly Wine's
+    // own.
     if (!windowstarget()) {
         EXPECT_LE(quiet.cpu / 10, quiet.sort)
-            << "sorted in " << quiet.sort << " s of a run that took " << quiet.cpu
-            << " s CPU time";
+            << "sorted in " << quiet.sort << " s processor time of a run that took "
+            << quiet.cpu << " s CPU time";
     }
     // Each listed line is flushed on its own, which costs the program many
     // times the CPU time of the sort. Half the extra CPU time of the listed
     // run goes to the source listing: counted into the sort, it would add
-    // all of that half, not a small part of it.
+    // all of that half, not a small part of it, as processor time and no
+    // less as wall-clock time.
     const double listings = listed.cpu - quiet.cpu;
+    const char* const measure = windowstarget() ? " s wall-clock time" : " s processor time";
     EXPECT_GT(quiet.sort + listings / 4, listed.sort)
-        << "sorted in " << quiet.sort << " s unlisted, " << listed.sort
-        << " s listed; the run took " << listings << " s CPU time more with the listings";
+        << "sorted in " << quiet.sort << measure << " unlisted, " << listed.sort << measure
+        << " listed; the run took " << listings << " s CPU time more with the listings";
 }
 
 TEST(Dialogue, WaitsAtTheClosingPromptForALine)
