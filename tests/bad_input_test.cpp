@@ -269,22 +269,30 @@ TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
     unlink(path);
 }
 
+// The input ends early only before or after an entry, never inside one, so
+// that no run allocates more than the largest length among the entries
+// (123456). Entries that are the start of a number, a word or a character,
+// and a CR without its LF, still let it end inside one.
 TEST(BadInput, SurvivesARandomMixOfEntries)
 {
     const std::vector<std::string> tokens = {
-        "abc", "12abc", "3.5", "-", "+", "0x1F", "99999999999", "-99999999999", "1e3",
-        "0", "-3", "1073741825", "2147483647", "-2147483648", "+7", "", "\xc3\xa4",
-        "1", "2", "5", "17", "40", "-5", "123456"};
-    const std::vector<std::string> blanks = {" ", "\n", "\r\n", "\t", "\n\n"};
+        "abc", "12abc", "12a", "3.5", "3.", "-", "+", "0x1F", "0x", "99999999999",
+        "-99999999999", "1e3", "1e", "0", "-3", "1073741825", "2147483647", "-2147483648", "+7",
+        "", "\xc3\xa4", "\xc3", "1", "2", "5", "17", "40", "-5", "123456"};
+    const std::vector<std::string> blanks = {" ", "\n", "\r\n", "\r", "\t", "\n\n"};
     std::mt19937 gen(4711);
     for (int run = 0; run < 300; ++run) {
         std::string input;
+        std::vector<size_t> ends;  // before and after each entry
         const int n = static_cast<int>(gen() % 8);
         for (int i = 0; i < n; ++i) {
-            input += tokens[gen() % tokens.size()] + blanks[gen() % blanks.size()];
+            ends.push_back(input.size());
+            input += tokens[gen() % tokens.size()];
+            ends.push_back(input.size());
+            input += blanks[gen() % blanks.size()];
         }
         if (!input.empty() && gen() % 3 == 0) {
-            input.resize(gen() % input.size());  // the input ends anywhere
+            input.resize(ends[gen() % ends.size()]);  // the input ends early
         }
         SCOPED_TRACE("input: " + input);
         const Outcome outcome = runprogram(input);
