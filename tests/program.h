@@ -14,7 +14,9 @@
 // The command line that starts the program under test.
 std::vector<std::string>& programcommand();
 // True when the program under test is the Windows build: its console writes
-// CR LF, its rand() stops at 32767 and its clock() ticks in milliseconds.
+// CR LF, its rand() stops at 32767, and its clock() counts the wall-clock time
+// since the process started, in milliseconds, where Linux counts processor
+// time.
 bool& windowstarget();
 
 struct ChildOptions {
