@@ -1,0 +1,38 @@
+# The downloads: the program, its user README and the licence, packed by
+# CPack as a ZIP for Windows and a .tar.gz for Linux (the windows-package
+# and package presets), each in one top folder named with the version and
+# the platform.
+include(GNUInstallDirs)
+
+if(WIN32)
+  # Windows archives keep their documents at the top, where a user looks
+  # first; Notepad before Windows 10 version 1809 shows a file with LF line
+  # ends as one long line.
+  set(sort_and_search_docdir .)
+  set(sort_and_search_newlines CRLF)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(sort_and_search_docdir ${CMAKE_INSTALL_DOCDIR})
+  set(sort_and_search_newlines UNIX)
+  set(CPACK_GENERATOR TGZ)
+  # The static program runs on any Linux of its processor, which the name
+  # must say since "Linux" alone does not.
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+
+set(sort_and_search_docs ${PROJECT_BINARY_DIR}/package-docs)
+configure_file(packaging/README.txt.in ${sort_and_search_docs}/README.txt
+               @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
+configure_file(LICENSE ${sort_and_search_docs}/LICENSE.txt
+               @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
+install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LICENSE.txt
+        DESTINATION ${sort_and_search_docdir})
+
+set(CPACK_PACKAGE_VENDOR "the sort_and_search authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Sorts pseudo-random numbers with a recursive merge sort and finds one by binary search")
+# The Release build carries no debug information; stripping drops the
+# symbol table a user has no use for.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_VERBATIM_VARIABLES ON)
+include(CPack)
