@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# ARCHIVE: meets a package as its user does. Unpacks it into a fresh
+# directory whose path has a space in it, checks that it holds exactly the
+# program, README.txt and LICENSE.txt in one top folder named with the
+# version and the platform, with the line ends of that platform, and runs
+# the unpacked program through one whole dialogue: natively from a .tar.gz,
+# under Wine in a prefix of its own from a .zip.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+archive=$(realpath "$1")
+name=$(basename "$archive")
+fail() {
+    echo "check_package: $name: $*" >&2
+    exit 1
+}
+
+case $name in
+*.zip) top=${name%.zip} platform=win64 newlines=CRLF ;;
+*.tar.gz) top=${name%.tar.gz} platform=Linux-x86_64 newlines=LF ;;
+*) fail "neither a .zip nor a .tar.gz" ;;
+esac
+[[ $top =~ ^sort_and_search-([0-9]+(\.[0-9]+)*)-$platform$ ]] ||
+    fail "not named sort_and_search-VERSION-$platform"
+version=${BASH_REMATCH[1]}
+
+tmp=$(mktemp -d)
+wineserver=
+cleanup() {
+    if [ -n "$wineserver" ]; then
+        # Waits for the server to be gone, so that nothing of this prefix
+        # outlives the check.
+        "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+        "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+if [ "$platform" = win64 ]; then
+    entries=$(unzip -Z1 "$archive")
+    program=bin/sort_and_search.exe docdir=
+else
+    entries=$(tar -tzf "$archive")
+    program=bin/sort_and_search docdir=share/doc/sort_and_search/
+fi
+if outside=$(grep -v "^$top/" <<<"$entries"); then
+    fail "entries outside the top folder $top/: $outside"
+fi
+expected=$(printf '%s\n' "$top/$program" "$top/${docdir}README.txt" \
+    "$top/${docdir}LICENSE.txt" | sort)
+files=$(grep -v '/$' <<<"$entries" | sort)
+[ "$files" = "$expected" ] ||
+    fail "$(printf 'holds\n%s\ninstead of\n%s' "$files" "$expected")"
+
+dest="$tmp/unpacked here"
+mkdir "$dest"
+if [ "$platform" = win64 ]; then
+    unzip -q "$archive" -d "$dest"
+else
+    tar -xzf "$archive" -C "$dest"
+fi
+root="$dest/$top"
+
+# FILE: plain ASCII lines, each ended by the platform's line end.
+check_text() {
+    local file=$root/$1 lines crs crlfs
+    [ -s "$file" ] || fail "$1 is empty"
+    [ "$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')" = 0a ] ||
+        fail "the last line of $1 has no line end"
+    if LC_ALL=C grep -q "[^[:print:]$(printf '\t\r')]" "$file"; then
+        fail "$1 is not plain ASCII text"
+    fi
+    lines=$(tr -cd '\n' <"$file" | wc -c)
+    crs=$(tr -cd '\r' <"$file" | wc -c)
+    crlfs=$(grep -c $'\r$' "$file" || true)
+    if [ "$newlines" = CRLF ]; then
+        [ "$crs" -eq "$lines" ] && [ "$crlfs" -eq "$lines" ] ||
+            fail "$1: $crlfs of $lines lines end in CR LF, $crs CR in all"
+    else
+        [ "$crs" -eq 0 ] || fail "$1: $crs CR in a file for Linux"
+    fi
+}
+check_text "${docdir}README.txt"
+check_text "${docdir}LICENSE.txt"
+[ "$(head -n 1 "$root/${docdir}README.txt" | tr -d '\r')" = "sort_and_search $version" ] ||
+    fail "README.txt does not start with the program's name and version"
+grep -q 'press ENTER to leave' "$root/${docdir}README.txt" ||
+    fail "README.txt does not explain the closing prompt"
+[ "$(head -n 1 "$root/${docdir}LICENSE.txt" | tr -d '\r')" = "MIT License" ] &&
+    grep -q '^Copyright (c) [0-9]* the sort_and_search authors' "$root/${docdir}LICENSE.txt" ||
+    fail "LICENSE.txt is not the MIT licence of the sort_and_search authors"
+
+[ -x "$root/$program" ] || fail "$program is not executable"
+kind=$(file -b "$root/$program")
+if [ "$platform" = win64 ]; then
+    # A console program gets a console window when double-clicked.
+    [[ $kind == "PE32+ executable (console) x86-64"* ]] ||
+        fail "$program is not a 64-bit Windows console program: $kind"
+else
+    [[ $kind == "ELF 64-bit LSB executable, x86-64"* && $kind == *"statically linked"* ]] ||
+        fail "$program is not a statically linked x86-64 program: $kind"
+fi
+
+# One whole dialogue, started from elsewhere. Every value is 0 or above, so
+# that -1 is absent and the search takes the same four calls every time.
+printf '8\n3\n-1\n\n' >"$tmp/input"
+status=0
+if [ "$platform" = win64 ]; then
+    wine=$(command -v wine || command -v wine64) || fail "Wine is not installed"
+    wineserver=$(command -v wineserver) || fail "wineserver is not installed"
+    export WINEPREFIX="$tmp/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    sh "$here/../tests/wine_prefix.sh" start "$wineserver" "$wine"
+    (cd "$tmp" && timeout 120 "$wine" "$root/$program") \
+        <"$tmp/input" >"$tmp/output" 2>"$tmp/errors" || status=$?
+else
+    (cd "$tmp" && env -i timeout 60 "$root/$program") \
+        <"$tmp/input" >"$tmp/output" 2>"$tmp/errors" || status=$?
+fi
+[ "$status" -eq 0 ] || fail "$program ended with status $status: $(cat "$tmp/errors")"
+[ ! -s "$tmp/errors" ] || fail "$program wrote to standard error: $(cat "$tmp/errors")"
+
+# The listed values and the two times differ from run to run; the rest is
+# fixed, down to the last prompt with no line end after it.
+transcript=$(tr -d '\r' <"$tmp/output" | sed -E 's/^[0-9]+$/V/; s/: [0-9]+\.[0-9]{6} s$/: T s/'; echo .)
+expected=$(printf '%s\n' \
+    'Laenge des arrays: ' \
+    'Wieviele Elemente sollen angezeigt werden? ' \
+    'Quelliste:' '' V V V '' \
+    'Sortierte Liste:' '' V V V '' \
+    'gesuchtes Datenelement: ' \
+    '-1 nicht gefunden' '' \
+    'Zeitaufwand zum Sortieren von 8 Elementen: T s' \
+    'Zeitaufwand zur Suche in 8 Elementen: T s' \
+    '# Aufrufe sort: 15' \
+    '# Aufrufe merge: 7' \
+    '# Aufrufe binarysearch: 4' '' \
+    'press ENTER to leave .')
+if [ "$transcript" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$transcript") >&2 || true
+    fail "the dialogue differs from the expected one (above: < expected, > got)"
+fi
+# The sorted listing starts with the smallest value of the array.
+values=$(tr -d '\r' <"$tmp/output" | grep -E '^[0-9]+$')
+sorted=$(tail -n 3 <<<"$values")
+[ "$sorted" = "$(sort -n <<<"$sorted")" ] &&
+    [ "$(head -n 1 <<<"$sorted")" -le "$(head -n 3 <<<"$values" | sort -n | head -n 1)" ] ||
+    fail "the sorted listing is not sorted: $(echo $values)"
+
+echo "check_package: $name: $(wc -l <<<"$files") files, one whole dialogue, exit status 0"
