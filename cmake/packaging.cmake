@@ -28,9 +28,6 @@ configure_file(LICENSE ${sort_and_search_docs}/LICENSE.txt
 install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LICENSE.txt
         DESTINATION ${sort_and_search_docdir})
 
-set(CPACK_PACKAGE_VENDOR "the sort_and_search authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Sorts pseudo-random numbers with a recursive merge sort and finds one by binary search")
 # The Release build carries no debug information; stripping drops the
 # symbol table a user has no use for.
 set(CPACK_STRIP_FILES ON)
