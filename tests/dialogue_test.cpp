@@ -342,19 +342,31 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
 {
     // Enough values for the sort to take many milliseconds by either clock.
     const int length = 400000;
-    const Times quiet = timedrun(length, 0);
-    const Times listed = timedrun(length, length);
-    for (const Times& t : {quiet, listed}) {
-        EXPECT_LT(0.0, t.sort);
-        // Neither the processor time of a process of one thread nor the
-        // wall-clock time since it started can exceed the time the run took.
-        EXPECT_GE(t.wall, t.sort);
-        EXPECT_LE(0.0, t.search);
-        // Some twenty probes against the sort of all values: a search time
-        // of more than a hundredth of the sort, give or take a tick, has
-        // more than the search in its bracket or the wrong unit.
-        const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
-        EXPECT_GE(t.sort / 100 + tick, t.search);
+    // Another load on the machine only ever adds time, so the fastest of a
+    // few runs, alternating, is the one least disturbed.
+    Times quiet, listed;
+    for (int round = 0; round < 3; ++round) {
+        for (const int shown : {0, length}) {
+            const Times t = timedrun(length, shown);
+            EXPECT_LT(0.0, t.sort);
+            // Neither the processor time of a process of one thread nor the
+            // wall-clock time since it started can exceed the time the run
+            // took.
+            EXPECT_GE(t.wall, t.sort);
+            EXPECT_LE(0.0, t.search);
+            // Some twenty probes against the sort of all values: a search
+            // time of more than a hundredth of the sort, give or take a tick,
+            // has more than the search in its bracket or the wrong unit.
+            const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
+            EXPECT_GE(t.sort / 100 + tick, t.search);
+            Times& fastest = shown == 0 ? quiet : listed;
+            if (round == 0 || t.sort < fastest.sort) {
+                fastest.sort = t.sort;
+            }
+            if (round == 0 || t.cpu < fastest.cpu) {
+                fastest.cpu = t.cpu;
+            }
+        }
     }
     // Without listings the sort is most of what the run does, so a figure of
     // processor time far below the run's CPU time has the wrong unit. Under
