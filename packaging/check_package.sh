@@ -109,7 +109,7 @@ status=0
 if [ "$platform" = win64 ]; then
     wine=$(command -v wine || command -v wine64) || fail "Wine is not installed"
     wineserver=$(command -v wineserver) || fail "wineserver is not installed"
-    export WINEPREFIX="$tmp/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    export WINEPREFIX="$tmp/wineprefix" WINEDEBUG="${WINEDEBUG--all}" WINEDLLOVERRIDES=mscoree,mshtml=
     sh "$here/../tests/wine_prefix.sh" start "$wineserver" "$wine"
     (cd "$tmp" && timeout 120 "$wine" "$root/$program") \
         <"$tmp/input" >"$tmp/output" 2>"$tmp/errors" || status=$?
