@@ -1,0 +1,130 @@
+# What the scripts in bench/ share; sourced by them, not run by itself.
+#
+# A script sets its own defaults, parses its options with commonopt for -r,
+# -c and -h, checks every tool with need before it starts, and writes what it
+# leaves behind into $scratch first, so that a run that stops half-way leaves
+# the tracked files as they were.
+
+rounds=7
+cpu=
+
+usage() {  # the calling script's header comment, without the '#'
+    sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+}
+
+# commonopt OPT ARG: the options every script takes; fails for any other.
+commonopt() {
+    case $1 in
+        r) rounds=$2 ;;
+        c) cpu=$2 ;;
+        h) usage; exit 0 ;;
+        *) return 1 ;;
+    esac
+}
+
+badusage() {
+    usage >&2
+    exit 2
+}
+
+missing=()
+need() {  # need TOOL PACKAGE: notes TOOL as missing unless it can be run
+    command -v "$1" >/dev/null 2>&1 || missing+=("$1 (Debian package $2)")
+}
+
+# Stops before any work is done if need found something missing.
+checkneeds() {
+    [ ${#missing[@]} -eq 0 ] && return
+    local list what
+    for what in "${missing[@]}"; do
+        list+="${list:+; }$what"
+    done
+    echo "$(basename "$0"): not found: $list" >&2
+    exit 1
+}
+
+needexecutable() {  # needexecutable FILE WHAT
+    [ -x "$1" ] || missing+=("$2 $1")
+}
+
+needfile() {  # needfile FILE WHAT: a program that a runner starts
+    [ -f "$1" ] || missing+=("$2 $1")
+}
+
+# Sets pin to the taskset command that keeps each run on one core: -c CPU,
+# or else the last core.
+setpin() {
+    [ -n "$cpu" ] || cpu=$(($(nproc) - 1))
+    pin=(taskset -c "$cpu")
+}
+
+# Wine writes its debug channels to standard error unless told otherwise; a
+# WINEDEBUG the user has set is left as it is.
+quietwine() {
+    [ -n "${WINEDEBUG+set}" ] || export WINEDEBUG=-all
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# runprogram N VALUE: the program's whole output for length N, no listing,
+# the search value VALUE, ENTER; the program is $program, started through
+# ${runner[@]} on the pinned core.
+runprogram() {
+    printf '%s\n0\n%s\n\n' "$1" "$2" | "${pin[@]}" "${runner[@]}" "$program" | tr -d '\r'
+}
+
+# programtime N: the sort time the program printed, for a value never drawn.
+programtime() {
+    local out t
+    out=$(runprogram "$1" -5)
+    t=$(sed -n 's/^Zeitaufwand zum Sortieren von [0-9]* Elementen: \([0-9.]*\) s$/\1/p' <<<"$out")
+    if [ -z "$t" ]; then
+        printf 'no sort time in the output of %s:\n%s\n' "$program" "$out" >&2
+        exit 1
+    fi
+    echo "$t"
+}
+
+# referencetime stable|sort N: the time reference_sort printed.
+referencetime() {
+    local t
+    t=$("${pin[@]}" "${runner[@]}" "$reference" "$1" "$2" | tr -d '\r')
+    if ! [[ $t =~ ^[0-9.]+$ ]]; then
+        echo "unexpected output of $reference: $t" >&2
+        exit 1
+    fi
+    echo "$t"
+}
+
+kinds=(program stable sort)
+
+# measure N: $rounds runs of each kind at length N, appended one time a line
+# to $scratch/KIND.N. Each round starts with another of the three, so that
+# none is always the one that runs after a given other.
+measure() {
+    local round k kind
+    for ((round = 0; round < rounds; ++round)); do
+        for ((k = 0; k < 3; ++k)); do
+            kind=${kinds[$(((round + k) % 3))]}
+            if [ "$kind" = program ]; then
+                programtime "$1"
+            else
+                referencetime "$kind" "$1"
+            fi >>"$scratch/$kind.$1"
+        done
+    done
+}
+
+# quantile P < numbers: the P-quantile (0 = fastest, 0.5 = median), taken
+# between the two nearest values.
+quantile() {
+    sort -g | awk -v p="$1" '{ v[NR] = $1 } END {
+        h = (NR - 1) * p; i = int(h) + 1
+        printf "%.6f", (i < NR) ? v[i] + (h - int(h)) * (v[i + 1] - v[i]) : v[NR] }'
+}
+
+machine() {  # one line: date, processor, cores, the core pinned to
+    echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'); cpu: $(lscpu 2>/dev/null |
+        sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; pinned to core $cpu; rounds: $rounds"
+}
