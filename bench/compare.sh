@@ -21,14 +21,8 @@ set -euo pipefail
 
 sizes=1000000,10000000
 rsssize=10000000
-while getopts "n:r:c:m:h" opt; do
-    case $opt in
-        n) sizes=$OPTARG ;;
-        m) rsssize=$OPTARG ;;
-        *) commonopt "$opt" "${OPTARG-}" || badusage ;;
-    esac
-done
-shift $((OPTIND - 1))
+parseopts "n:sizes m:rsssize" "$@"
+set -- "${operands[@]}"
 [ $# -ge 2 ] || badusage
 program=$1
 reference=$2

@@ -1,9 +1,9 @@
 # What the scripts in bench/ share; sourced by them, not run by itself.
 #
-# A script sets its own defaults, parses its options with commonopt for -r,
-# -c and -h, checks every tool with need before it starts, and writes what it
-# leaves behind into $scratch first, so that a run that stops half-way leaves
-# the tracked files as they were.
+# A script sets its own defaults, parses its options with parseopts, checks
+# every tool with need before it starts, and writes what it leaves behind
+# into $scratch first, so that a run that stops half-way leaves the tracked
+# files as they were.
 
 rounds=7
 cpu=
@@ -12,14 +12,32 @@ usage() {  # the calling script's header comment, without the '#'
     sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
 }
 
-# commonopt OPT ARG: the options every script takes; fails for any other.
-commonopt() {
-    case $1 in
-        r) rounds=$2 ;;
-        c) cpu=$2 ;;
-        h) usage; exit 0 ;;
-        *) return 1 ;;
-    esac
+# parseopts "LETTER:VARIABLE..." ARGS...: the options every script takes
+# (-r ROUNDS, -c CPU, -h) and the script's own, each of which sets the
+# variable named beside its letter. Leaves the operands in the array operands.
+parseopts() {
+    local map=$1 spec=r:c:h pair opt
+    shift
+    for pair in $map; do
+        spec+="${pair%%:*}:"
+    done
+    while getopts "$spec" opt; do
+        case $opt in
+            r) rounds=$OPTARG ;;
+            c) cpu=$OPTARG ;;
+            h) usage; exit 0 ;;
+            '?') badusage ;;
+            *)
+                for pair in $map; do
+                    if [ "${pair%%:*}" = "$opt" ]; then
+                        printf -v "${pair#*:}" '%s' "$OPTARG"
+                    fi
+                done
+                ;;
+        esac
+    done
+    shift $((OPTIND - 1))
+    operands=("$@")
 }
 
 badusage() {

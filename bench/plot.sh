@@ -27,14 +27,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 rounds=9
 from=12
 to=26
-while getopts "r:c:f:t:h" opt; do
-    case $opt in
-        f) from=$OPTARG ;;
-        t) to=$OPTARG ;;
-        *) commonopt "$opt" "${OPTARG-}" || badusage ;;
-    esac
-done
-shift $((OPTIND - 1))
+parseopts "f:from t:to" "$@"
+set -- "${operands[@]}"
 [ $# -eq 0 ] || [ $# -eq 2 ] || [ $# -eq 3 ] || badusage
 program=${1:-$top/build/release/sort_and_search}
 reference=${2:-$top/build/bench/bench/reference_sort}
