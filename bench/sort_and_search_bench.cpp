@@ -1,10 +1,17 @@
-// The program's sort and binarysearch against the standard library's, on the
-// random data the program itself makes (rand() % 1000000).
+// What only an in-process harness shows: how the program's sort and merge
+// grow, with a complexity fit, and binarysearch against std::lower_bound at
+// nanosecond resolution, on the random data the program itself makes
+// (rand() % 1000000). The library sorts appear only at the two lengths of
+// compare.sh's table, to set this harness beside the fresh processes there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "routines.h"
 
@@ -74,6 +81,26 @@ void BM_PauseResumeOnly(benchmark::State& state)
     sortbench(state, [](std::vector<int>& v) { benchmark::DoNotOptimize(v.data()); });
 }
 
+// The last merge of a sort of n values alone: two sorted halves, made with
+// the clock paused, into one run.
+void BM_Merge(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int mid = (n - 1) / 2;
+    std::vector<int> v(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillrandom(v);
+        std::sort(v.begin(), v.begin() + mid + 1);
+        std::sort(v.begin() + mid + 1, v.end());
+        state.ResumeTiming();
+        merge(v, 0, mid, n - 1);
+        benchmark::DoNotOptimize(v.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetComplexityN(n);
+}
+
 // Looks up a cycle of values, about half of them present, in a sorted array.
 template <typename Search>
 void searchbench(benchmark::State& state, Search find)
@@ -108,12 +135,23 @@ void BM_StdLowerBound(benchmark::State& state)
     });
 }
 
-// Every power of two from 2^10 to 2^26, for the growth plot, and the two
-// lengths a user is likely to type.
+// Every power of two from 2^10 to 2^26, for the fit, and the two lengths of
+// compare.sh's table.
 void sortsizes(benchmark::internal::Benchmark* b)
 {
     b->RangeMultiplier(2)->Range(1 << 10, 1 << 26)->Arg(1000000)->Arg(10000000);
     b->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
+}
+
+void tablesizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+}
+
+void mergesizes(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(4)->Range(1 << 10, 1 << 24)->Complexity(benchmark::oN);
+    b->Unit(benchmark::kMicrosecond);
 }
 
 void searchsizes(benchmark::internal::Benchmark* b)
@@ -124,10 +162,26 @@ void searchsizes(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(BM_MergeSort)->Apply(sortsizes);
-BENCHMARK(BM_StdStableSort)->Apply(sortsizes);
-BENCHMARK(BM_StdSort)->Apply(sortsizes);
+BENCHMARK(BM_StdStableSort)->Apply(tablesizes);
+BENCHMARK(BM_StdSort)->Apply(tablesizes);
+BENCHMARK(BM_Merge)->Apply(mergesizes);
 BENCHMARK(BM_PauseResumeOnly)->Arg(1 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BinarySearch)->Apply(searchsizes);
 BENCHMARK(BM_StdLowerBound)->Apply(searchsizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+#if defined(__GLIBC__)
+    // The program's own allocator setting (see its main), so that the
+    // routines get their run copies as they do in the program.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
