@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The numbers a teacher would put on the board, all read from the program's
+# own output. Two markdown tables:
+#
+#  - for every length from 1 to 16, the calls of sort and merge, and of
+#    binarysearch for a value below every value drawn (-5) and for one above
+#    them all (1000000), beside 2n - 1, n - 1 and floor(log2 n) + 2;
+#  - for n doubling from 2^FROM to 2^TO, the median sort time of ROUNDS runs,
+#    its ratio to the median at n/2, the ratio n log n growth predicts
+#    (2 log2 n / log2(n/2)), and the median search time.
+#
+# Each run is a fresh process pinned to one core. The times are clock()'s:
+# processor time on Linux, wall-clock time since the process started on
+# Windows.
+#
+#   bench/doubling.sh [-r ROUNDS] [-c CPU] [-f FROM] [-t TO] [PROGRAM [RUNNER...]]
+#
+#   PROGRAM    default: build/release/sort_and_search (the release preset)
+#   RUNNER     a command to start it with, e.g. wine (WINEDEBUG is -all
+#              unless it is set)
+#   -r ROUNDS  runs per length for the times (default 5)
+#   -c CPU     core to pin every run to with taskset (default: the last one)
+#   -f FROM    smallest length of the doubling table 2^FROM (default 10)
+#   -t TO      largest length 2^TO (default 26)
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+rounds=5
+from=10
+to=26
+parseopts "f:from t:to" "$@"
+set -- "${operands[@]}"
+program=${1:-$top/build/release/sort_and_search}
+[ $# -eq 0 ] || shift
+runner=("$@")
+
+need taskset util-linux
+need awk mawk
+if [ ${#runner[@]} -gt 0 ]; then
+    need "${runner[0]}" "${runner[0]}"
+    needfile "$program" "the program"
+else
+    needexecutable "$program" "the program"
+fi
+checkneeds
+setpin
+quietwine
+
+printed() {  # printed LABEL < output: the figure after "LABEL: "
+    sed -n "s/^$1: \([0-9.]*\)\( s\)\{0,1\}$/\1/p"
+}
+
+machine
+echo "program: ${runner[*]:+${runner[*]} }$program"
+echo
+echo "| n | sort | 2n - 1 | merge | n - 1 | binarysearch, -5 | binarysearch, 1000000 | floor(log2 n) + 2 |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+for ((n = 1; n <= 16; ++n)); do
+    below=$(runprogram "$n" -5)
+    above=$(runprogram "$n" 1000000)
+    awk -v n="$n" -v s="$(printed '# Aufrufe sort' <<<"$below")" \
+        -v m="$(printed '# Aufrufe merge' <<<"$below")" \
+        -v b="$(printed '# Aufrufe binarysearch' <<<"$below")" \
+        -v a="$(printed '# Aufrufe binarysearch' <<<"$above")" 'BEGIN {
+        printf "| %d | %d | %d | %d | %d | %d | %d | %d |\n", n, s, 2 * n - 1, m, n - 1, b, a,
+            int(log(n) / log(2) + 1e-9) + 2 }'
+done
+
+echo
+echo "| n | sort time (median) | ratio to n/2 | n log n predicts | search time (median) |"
+echo "|---:|---:|---:|---:|---:|"
+previous=
+for ((k = from; k <= to; ++k)); do
+    n=$((1 << k))
+    for ((round = 0; round < rounds; ++round)); do
+        out=$(runprogram "$n" 1000000)
+        printed "Zeitaufwand zum Sortieren von $n Elementen" <<<"$out" >>"$scratch/sort.$n"
+        printed "Zeitaufwand zur Suche in $n Elementen" <<<"$out" >>"$scratch/search.$n"
+    done
+    t=$(quantile 0.5 <"$scratch/sort.$n")
+    awk -v n="$n" -v k="$k" -v t="$t" -v p="$previous" -v s="$(quantile 0.5 <"$scratch/search.$n")" 'BEGIN {
+        printf "| %d | %.6f s | %s | %s | %.6f s |\n", n, t,
+            (p > 0 ? sprintf("%.2f", t / p) : "-"), (p > 0 && k > 1 ? sprintf("%.2f", 2 * k / (k - 1)) : "-"), s }'
+    previous=$t
+done
