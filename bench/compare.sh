@@ -50,8 +50,12 @@ echo
 echo "| n | program | std::stable_sort | std::sort | program / stable_sort | program / sort | fastest: program / stable_sort | fastest: program / sort |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
 IFS=, read -r -a sizelist <<<"$sizes"
+for ((round = 0; round < rounds; ++round)); do
+    for n in "${sizelist[@]}"; do
+        measure "$round" "$n"
+    done
+done
 for n in "${sizelist[@]}"; do
-    measure "$n"
     awk -v n="$n" \
         -v p="$(quantile 0.5 <"$scratch/program.$n")" -v pf="$(quantile 0 <"$scratch/program.$n")" \
         -v s="$(quantile 0.5 <"$scratch/stable.$n")" -v sf="$(quantile 0 <"$scratch/stable.$n")" \

@@ -18,7 +18,7 @@
 #   PROGRAM    default: build/release/sort_and_search (the release preset)
 #   RUNNER     a command to start it with, e.g. wine (WINEDEBUG is -all
 #              unless it is set)
-#   -r ROUNDS  runs per length for the times (default 5)
+#   -r ROUNDS  runs per length for the times (default 9)
 #   -c CPU     core to pin every run to with taskset (default: the last one)
 #   -f FROM    smallest length of the doubling table 2^FROM (default 10)
 #   -t TO      largest length 2^TO (default 26)
@@ -26,7 +26,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-rounds=5
+rounds=9
 from=10
 to=26
 parseopts "f:from t:to" "$@"
@@ -70,14 +70,19 @@ done
 echo
 echo "| n | sort time (median) | ratio to n/2 | n log n predicts | search time (median) |"
 echo "|---:|---:|---:|---:|---:|"
-previous=
-for ((k = from; k <= to; ++k)); do
-    n=$((1 << k))
-    for ((round = 0; round < rounds; ++round)); do
+# Every length once per round, so that a slow stretch of the shared machine
+# falls on all lengths alike rather than on the ratio of two.
+for ((round = 0; round < rounds; ++round)); do
+    for ((k = from; k <= to; ++k)); do
+        n=$((1 << k))
         out=$(runprogram "$n" 1000000)
         printed "Zeitaufwand zum Sortieren von $n Elementen" <<<"$out" >>"$scratch/sort.$n"
         printed "Zeitaufwand zur Suche in $n Elementen" <<<"$out" >>"$scratch/search.$n"
     done
+done
+previous=
+for ((k = from; k <= to; ++k)); do
+    n=$((1 << k))
     t=$(quantile 0.5 <"$scratch/sort.$n")
     awk -v n="$n" -v k="$k" -v t="$t" -v p="$previous" -v s="$(quantile 0.5 <"$scratch/search.$n")" 'BEGIN {
         printf "| %d | %.6f s | %s | %s | %.6f s |\n", n, t,

@@ -117,20 +117,20 @@ referencetime() {
 
 kinds=(program stable sort)
 
-# measure N: $rounds runs of each kind at length N, appended one time a line
-# to $scratch/KIND.N. Each round starts with another of the three, so that
-# none is always the one that runs after a given other.
+# measure ROUND N: one run of each kind at length N, each time appended to
+# $scratch/KIND.N. Each round starts with another of the three, so that none
+# is always the one that runs after a given other; the scripts take every
+# length once per round rather than all rounds of one length in a row, so
+# that a stretch when the shared machine is slow falls on all lengths alike.
 measure() {
-    local round k kind
-    for ((round = 0; round < rounds; ++round)); do
-        for ((k = 0; k < 3; ++k)); do
-            kind=${kinds[$(((round + k) % 3))]}
-            if [ "$kind" = program ]; then
-                programtime "$1"
-            else
-                referencetime "$kind" "$1"
-            fi >>"$scratch/$kind.$1"
-        done
+    local k kind
+    for ((k = 0; k < 3; ++k)); do
+        kind=${kinds[$((($1 + k) % 3))]}
+        if [ "$kind" = program ]; then
+            programtime "$2"
+        else
+            referencetime "$kind" "$2"
+        fi >>"$scratch/$kind.$2"
     done
 }
 

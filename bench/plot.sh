@@ -56,9 +56,14 @@ start=$(date +%s)
     echo "# sort time printed / (n log2 n) in ns; for each of program, std::stable_sort, std::sort:"
     echo "# median (s), median, first quartile, third quartile, fastest (ns / (n log2 n))"
 } >"$scratch/growth.dat"
+for ((round = 0; round < rounds; ++round)); do
+    for ((k = from; k <= to; ++k)); do
+        measure "$round" $((1 << k))
+    done
+    echo "round $((round + 1)) of $rounds done after $(($(date +%s) - start)) s" >&2
+done
 for ((k = from; k <= to; ++k)); do
     n=$((1 << k))
-    measure "$n"
     line=$n
     for kind in "${kinds[@]}"; do
         for p in 0.5 0.5 0.25 0.75 0; do
@@ -72,7 +77,6 @@ for ((k = from; k <= to; ++k)); do
             for (j = i + 1; j < i + 5; ++j) printf " %.4f", $j * 1e9 / ($1 * k)
         }
         printf "\n" }' <<<"$line" >>"$scratch/growth.dat"
-    echo "2^$k done after $(($(date +%s) - start)) s" >&2
 done
 echo "# whole run: $(($(date +%s) - start)) s" >>"$scratch/growth.dat"
 
