@@ -29,17 +29,9 @@ reference=$2
 shift 2
 runner=("$@")
 
-need taskset util-linux
-need awk mawk
 [ "$rsssize" = 0 ] || [ -x /usr/bin/time ] || missing+=("/usr/bin/time (Debian package time; or -m 0)")
-if [ ${#runner[@]} -gt 0 ]; then
-    need "${runner[0]}" "${runner[0]}"
-    needfile "$program" "the program"
-    needfile "$reference" "the reference"
-else
-    needexecutable "$program" "the program"
-    needexecutable "$reference" "the reference"
-fi
+needprogram "$program" "the program"
+needprogram "$reference" "the reference"
 checkneeds
 setpin
 quietwine

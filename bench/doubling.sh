@@ -24,25 +24,16 @@
 #   -t TO      largest length 2^TO (default 26)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-top=$(cd "$(dirname "$0")/.." && pwd)
 
 rounds=9
 from=10
 to=26
 parseopts "f:from t:to" "$@"
 set -- "${operands[@]}"
-program=${1:-$top/build/release/sort_and_search}
+program=${1:-$releaseprogram}
 [ $# -eq 0 ] || shift
 runner=("$@")
-
-need taskset util-linux
-need awk mawk
-if [ ${#runner[@]} -gt 0 ]; then
-    need "${runner[0]}" "${runner[0]}"
-    needfile "$program" "the program"
-else
-    needexecutable "$program" "the program"
-fi
+needprogram "$program" "the program"
 checkneeds
 setpin
 quietwine

@@ -7,6 +7,10 @@
 
 rounds=7
 cpu=
+runner=()
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+releaseprogram=$top/build/release/sort_and_search
+benchreference=$top/build/bench/bench/reference_sort
 
 usage() {  # the calling script's header comment, without the '#'
     sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
@@ -50,8 +54,13 @@ need() {  # need TOOL PACKAGE: notes TOOL as missing unless it can be run
     command -v "$1" >/dev/null 2>&1 || missing+=("$1 (Debian package $2)")
 }
 
-# Stops before any work is done if need found something missing.
+# Stops before any work is done if need found something missing. Every
+# script pins its runs and computes with awk, and starts them through its
+# runner if it has one.
 checkneeds() {
+    need taskset util-linux
+    need awk mawk
+    [ ${#runner[@]} -eq 0 ] || need "${runner[0]}" "${runner[0]}"
     [ ${#missing[@]} -eq 0 ] && return
     local list what
     for what in "${missing[@]}"; do
@@ -65,8 +74,14 @@ needexecutable() {  # needexecutable FILE WHAT
     [ -x "$1" ] || missing+=("$2 $1")
 }
 
-needfile() {  # needfile FILE WHAT: a program that a runner starts
-    [ -f "$1" ] || missing+=("$2 $1")
+# needprogram FILE WHAT: a program the script runs, itself or through the
+# runner (which needs only the file).
+needprogram() {
+    if [ ${#runner[@]} -gt 0 ]; then
+        [ -f "$1" ] || missing+=("$2 $1")
+    else
+        needexecutable "$1" "$2"
+    fi
 }
 
 # Sets pin to the taskset command that keeps each run on one core: -c CPU,

@@ -22,7 +22,6 @@
 #   -t TO      largest length 2^TO (default 26)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-top=$(cd "$(dirname "$0")/.." && pwd)
 
 rounds=9
 from=12
@@ -30,17 +29,13 @@ to=26
 parseopts "f:from t:to" "$@"
 set -- "${operands[@]}"
 [ $# -eq 0 ] || [ $# -eq 2 ] || [ $# -eq 3 ] || badusage
-program=${1:-$top/build/release/sort_and_search}
-reference=${2:-$top/build/bench/bench/reference_sort}
+program=${1:-$releaseprogram}
+reference=${2:-$benchreference}
 png=${3:-$top/doc/sort_growth.png}
 dat=${png%.png}.dat
-runner=()
-
-need taskset util-linux
-need awk mawk
 need gnuplot gnuplot-nox
-needexecutable "$program" "the program"
-needexecutable "$reference" "the reference"
+needprogram "$program" "the program"
+needprogram "$reference" "the reference"
 [ -d "$(dirname "$png")" ] || missing+=("the folder $(dirname "$png")")
 checkneeds
 if ! gnuplot -e 'set terminal pngcairo' 2>/dev/null; then
