@@ -299,7 +299,8 @@ TEST(BadInput, SurvivesARandomMixOfEntries)
         ASSERT_FALSE(outcome.timedout);
         ASSERT_EQ(0, outcome.signal);
         ASSERT_TRUE(outcome.exited);
-        ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.status;
+        ASSERT_TRUE(outcome.status == 0 || outcome.status == 1)
+            << "status " << outcome.status << ", standard error: " << outcome.err;
         // Success means the whole report was written.
         EXPECT_EQ(outcome.status == 0,
                   plain(outcome.out).find("\n\npress ENTER to leave ") != std::string::npos);
