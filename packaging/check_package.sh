@@ -110,9 +110,25 @@ if [ "$platform" = win64 ]; then
     wine=$(command -v wine || command -v wine64) || fail "Wine is not installed"
     wineserver=$(command -v wineserver) || fail "wineserver is not installed"
     export WINEPREFIX="$tmp/wineprefix" WINEDEBUG="${WINEDEBUG--all}" WINEDLLOVERRIDES=mscoree,mshtml=
-    sh "$here/../tests/wine_prefix.sh" start "$wineserver" "$wine"
-    (cd "$tmp" && timeout 120 "$wine" "$root/$program") \
-        <"$tmp/input" >"$tmp/output" 2>"$tmp/errors" || status=$?
+    # Wine itself now and then fails to make a new prefix or to start a
+    # program in it (status 53 or 127, before the program has run): a second
+    # try in a new prefix tells that from a package whose program fails.
+    for try in 1 2; do
+        status=0
+        if sh "$here/../tests/wine_prefix.sh" start "$wineserver" "$wine"; then
+            (cd "$tmp" && timeout 120 "$wine" "$root/$program") \
+                <"$tmp/input" >"$tmp/output" 2>"$tmp/errors" || status=$?
+        else
+            status=$?
+            echo "Wine could not make its prefix" >"$tmp/errors"
+        fi
+        [ "$status" -ne 0 ] && [ "$try" = 1 ] || break
+        echo "check_package: $name: try $try under Wine ended with status $status:" \
+            "$(cat "$tmp/errors"); trying once more" >&2
+        "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+        "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+        rm -rf "$WINEPREFIX"
+    done
 else
     (cd "$tmp" && env -i timeout 60 "$root/$program") \
         <"$tmp/input" >"$tmp/output" 2>"$tmp/errors" || status=$?
