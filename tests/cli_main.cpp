@@ -5,10 +5,20 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+
 #include "program.h"
 
 int main(int argc, char** argv)
 {
+    // A runner started with a standard stream closed would hand that number
+    // to the next pipe it makes, and a child would then lose the stream it
+    // was given on it.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0) {
+            open("/dev/null", O_RDWR);
+        }
+    }
     testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--target=windows") == 0) {

@@ -117,7 +117,11 @@ Child::Child(const ChildOptions& options)
         outfd_ = master;
     } else {
         int in[2], out[2], err[2];
-        check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+        // Close-on-exec, so that a later child does not inherit this one's ends;
+        // dup2 clears the flag on the copies the child reads and writes.
+        check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 &&
+                  pipe2(err, O_CLOEXEC) == 0,
+              "pipe");
         pid_ = fork();
         check(pid_ >= 0, "fork");
         if (pid_ == 0) {
