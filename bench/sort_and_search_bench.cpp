@@ -13,7 +13,7 @@
 #include <malloc.h>
 #endif
 
-#include "routines.h"
+#include "harness/routines.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "routines.h"
+#include "harness/routines.h"
 
 namespace {
 

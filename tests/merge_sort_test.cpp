@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "routines.h"
+#include "harness/routines.h"
 
 namespace {
 
