@@ -24,6 +24,11 @@ esac
     fail "not named sort_and_search-VERSION-$platform"
 version=${BASH_REMATCH[1]}
 
+# Every tool the check uses, before it starts.
+for tool in file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
 tmp=$(mktemp -d)
 wineserver=
 cleanup() {
@@ -95,7 +100,7 @@ grep -q 'press ENTER to leave' "$root/${docdir}README.txt" ||
 kind=$(file -b "$root/$program")
 if [ "$platform" = win64 ]; then
     # A console program gets a console window when double-clicked.
-    [[ $kind == "PE32+ executable (console) x86-64"* ]] ||
+    [[ $kind == PE32+* && $kind == *console* && $kind == *x86-64* ]] ||
         fail "$program is not a 64-bit Windows console program: $kind"
 else
     [[ $kind == "ELF 64-bit LSB executable, x86-64"* && $kind == *"statically linked"* ]] ||
@@ -111,8 +116,9 @@ if [ "$platform" = win64 ]; then
     wineserver=$(command -v wineserver) || fail "wineserver is not installed"
     export WINEPREFIX="$tmp/wineprefix" WINEDEBUG="${WINEDEBUG--all}" WINEDLLOVERRIDES=mscoree,mshtml=
     # Wine itself now and then fails to make a new prefix or to start a
-    # program in it (status 53 or 127, before the program has run): a second
-    # try in a new prefix tells that from a package whose program fails.
+    # program in it (status 53 or 127), before the program has written its
+    # first prompt: only then a second try in a new prefix tells that from a
+    # package whose program fails.
     for try in 1 2; do
         status=0
         if sh "$here/../tests/wine_prefix.sh" start "$wineserver" "$wine"; then
@@ -122,7 +128,7 @@ if [ "$platform" = win64 ]; then
             status=$?
             echo "Wine could not make its prefix" >"$tmp/errors"
         fi
-        [ "$status" -ne 0 ] && [ "$try" = 1 ] || break
+        [ "$status" -ne 0 ] && [ ! -s "$tmp/output" ] && [ "$try" = 1 ] || break
         echo "check_package: $name: try $try under Wine ended with status $status:" \
             "$(cat "$tmp/errors"); trying once more" >&2
         "$wineserver" -k </dev/null >/dev/null 2>&1 || true
