@@ -85,9 +85,15 @@ needprogram() {
 }
 
 # Sets pin to the taskset command that keeps each run on one core: -c CPU,
-# or else the last core.
+# or else the last core this script may run on (under taskset -c 12-14,
+# core 14, not the third core of the machine).
 setpin() {
-    [ -n "$cpu" ] || cpu=$(($(nproc) - 1))
+    if [ -z "$cpu" ]; then
+        local allowed
+        allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+        cpu=${allowed##*[,-]}
+        [ -n "$cpu" ] || cpu=$(($(nproc) - 1))
+    fi
     pin=(taskset -c "$cpu")
 }
 
