@@ -39,7 +39,13 @@ setpin
 quietwine
 
 printed() {  # printed LABEL < output: the figure after "LABEL: "
-    sed -n "s/^$1: \([0-9.]*\)\( s\)\{0,1\}$/\1/p"
+    local figure
+    figure=$(sed -n "s/^$1: \([0-9.]*\)\( s\)\{0,1\}$/\1/p")
+    if [ -z "$figure" ]; then
+        echo "no \"$1\" in the program's output" >&2
+        return 1
+    fi
+    echo "$figure"
 }
 
 machine
@@ -50,10 +56,11 @@ echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
 for ((n = 1; n <= 16; ++n)); do
     below=$(runprogram "$n" -5)
     above=$(runprogram "$n" 1000000)
-    awk -v n="$n" -v s="$(printed '# Aufrufe sort' <<<"$below")" \
-        -v m="$(printed '# Aufrufe merge' <<<"$below")" \
-        -v b="$(printed '# Aufrufe binarysearch' <<<"$below")" \
-        -v a="$(printed '# Aufrufe binarysearch' <<<"$above")" 'BEGIN {
+    s=$(printed '# Aufrufe sort' <<<"$below")
+    m=$(printed '# Aufrufe merge' <<<"$below")
+    b=$(printed '# Aufrufe binarysearch' <<<"$below")
+    a=$(printed '# Aufrufe binarysearch' <<<"$above")
+    awk -v n="$n" -v s="$s" -v m="$m" -v b="$b" -v a="$a" 'BEGIN {
         printf "| %d | %d | %d | %d | %d | %d | %d | %d |\n", n, s, 2 * n - 1, m, n - 1, b, a,
             int(log(n) / log(2) + 1e-9) + 2 }'
 done

@@ -110,7 +110,13 @@ trap 'rm -rf "$scratch"' EXIT
 # the search value VALUE, ENTER; the program is $program, started through
 # ${runner[@]} on the pinned core.
 runprogram() {
-    printf '%s\n0\n%s\n\n' "$1" "$2" | "${pin[@]}" "${runner[@]}" "$program" | tr -d '\r'
+    local out
+    if ! out=$(printf '%s\n0\n%s\n\n' "$1" "$2" | "${pin[@]}" "${runner[@]}" "$program" |
+        tr -d '\r'); then
+        echo "$program failed at length $1, searching for $2" >&2
+        return 1
+    fi
+    printf '%s\n' "$out"
 }
 
 # programtime N: the sort time the program printed, for a value never drawn.
