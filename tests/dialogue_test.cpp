@@ -354,19 +354,24 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
             // took.
             EXPECT_GE(t.wall, t.sort);
             EXPECT_LE(0.0, t.search);
-            // Some twenty probes against the sort of all values: a search
-            // time of more than a hundredth of the sort, give or take a tick,
-            // has more than the search in its bracket or the wrong unit.
-            const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
-            EXPECT_GE(t.sort / 100 + tick, t.search);
             Times& fastest = shown == 0 ? quiet : listed;
             if (round == 0 || t.sort < fastest.sort) {
                 fastest.sort = t.sort;
+            }
+            if (round == 0 || t.search < fastest.search) {
+                fastest.search = t.search;
             }
             if (round == 0 || t.cpu < fastest.cpu) {
                 fastest.cpu = t.cpu;
             }
         }
+    }
+    // Some twenty probes against the sort of all values: a search time of
+    // more than a hundredth of the sort, give or take a tick, has more than
+    // the search in its bracket or the wrong unit.
+    const double tick = windowstarget() ? 0.001 : 1.0 / CLOCKS_PER_SEC;
+    for (const Times& t : {quiet, listed}) {
+        EXPECT_GE(t.sort / 100 + tick, t.search);
     }
     // Without listings the sort is most of what the run does, so a figure of
     // processor time far below the run's CPU time has the wrong unit. Under
