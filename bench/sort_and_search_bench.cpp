@@ -9,10 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "harness/routines.h"
 
 namespace {
@@ -171,12 +167,8 @@ BENCHMARK(BM_StdLowerBound)->Apply(searchsizes);
 
 int main(int argc, char** argv)
 {
-#if defined(__GLIBC__)
-    // The program's own allocator setting (see its main), so that the
-    // routines get their run copies as they do in the program.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
+    // The routines get their run copies as they do in the program.
+    tuneallocator();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

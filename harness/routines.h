@@ -12,3 +12,5 @@ extern int x;  // calls of binarysearch
 void merge(std::vector<int>& a, int lo, int mid, int hi);
 void sort(std::vector<int>& a, int lo, int hi);
 int binarysearch(int value, const std::vector<int>& a, int lo, int hi);
+// The program's allocator setting for the run copies, made first in its main.
+void tuneallocator();

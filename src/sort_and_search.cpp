@@ -241,7 +241,9 @@ bool readint(const char* prompt, int min, int max, int& value)
     }
 }
 
-int main()
+// Sets how the C library serves the run copies; called before anything is
+// allocated. Elsewhere than glibc it does nothing.
+void tuneallocator()
 {
 #if defined(__GLIBC__)
     // Every merge allocates its two run copies afresh. Left to itself, glibc
@@ -254,6 +256,11 @@ int main()
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
+}
+
+int main()
+{
+    tuneallocator();
     // The bounds of every range are added up, so the last index doubled must
     // still fit into an int.
     const int maxlength = 1 << 30;
