@@ -38,16 +38,6 @@ checkneeds
 setpin
 quietwine
 
-printed() {  # printed LABEL < output: the figure after "LABEL: "
-    local figure
-    figure=$(sed -n "s/^$1: \([0-9.]*\)\( s\)\{0,1\}$/\1/p")
-    if [ -z "$figure" ]; then
-        echo "no \"$1\" in the program's output" >&2
-        return 1
-    fi
-    echo "$figure"
-}
-
 machine
 echo "program: ${runner[*]:+${runner[*]} }$program"
 echo

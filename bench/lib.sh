@@ -70,17 +70,13 @@ checkneeds() {
     exit 1
 }
 
-needexecutable() {  # needexecutable FILE WHAT
-    [ -x "$1" ] || missing+=("$2 $1")
-}
-
 # needprogram FILE WHAT: a program the script runs, itself or through the
 # runner (which needs only the file).
 needprogram() {
     if [ ${#runner[@]} -gt 0 ]; then
         [ -f "$1" ] || missing+=("$2 $1")
     else
-        needexecutable "$1" "$2"
+        [ -x "$1" ] || missing+=("$2 $1")
     fi
 }
 
@@ -119,16 +115,21 @@ runprogram() {
     printf '%s\n' "$out"
 }
 
+printed() {  # printed LABEL < output: the figure after "LABEL: "
+    local figure
+    figure=$(sed -n "s/^$1: \([0-9.]*\)\( s\)\{0,1\}$/\1/p")
+    if [ -z "$figure" ]; then
+        echo "no \"$1\" in the output of $program" >&2
+        return 1
+    fi
+    echo "$figure"
+}
+
 # programtime N: the sort time the program printed, for a value never drawn.
 programtime() {
-    local out t
+    local out
     out=$(runprogram "$1" -5)
-    t=$(sed -n 's/^Zeitaufwand zum Sortieren von [0-9]* Elementen: \([0-9.]*\) s$/\1/p' <<<"$out")
-    if [ -z "$t" ]; then
-        printf 'no sort time in the output of %s:\n%s\n' "$program" "$out" >&2
-        exit 1
-    fi
-    echo "$t"
+    printed "Zeitaufwand zum Sortieren von $1 Elementen" <<<"$out"
 }
 
 # referencetime stable|sort N: the time reference_sort printed.

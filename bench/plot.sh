@@ -61,15 +61,16 @@ for ((k = from; k <= to; ++k)); do
     n=$((1 << k))
     line=$n
     for kind in "${kinds[@]}"; do
-        for p in 0.5 0.5 0.25 0.75 0; do
+        for p in 0.5 0.25 0.75 0; do
             line+=" $(quantile "$p" <"$scratch/$kind.$n")"
         done
     done
+    # Per kind: the median in seconds, then it and the other three scaled.
     awk -v k="$k" '{
         printf "%d", $1
-        for (i = 2; i <= NF; i += 5) {
+        for (i = 2; i <= NF; i += 4) {
             printf " %.6f", $i
-            for (j = i + 1; j < i + 5; ++j) printf " %.4f", $j * 1e9 / ($1 * k)
+            for (j = i; j < i + 4; ++j) printf " %.4f", $j * 1e9 / ($1 * k)
         }
         printf "\n" }' <<<"$line" >>"$scratch/growth.dat"
 done
