@@ -80,27 +80,27 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
         // Before the last step l[1], r[1], lback[-1] and rback[-1] all lie
         // within their runs.
         for (int step = 1; step < nr; ++step) {
-            const bool takeright = rv < lv;  // equal values: the left one first
+            const std::ptrdiff_t takeright = rv < lv;  // equal values: the left one first
             *out++ = takeright ? rv : lv;
             const int lnext = l[1], rnext = r[1];
             lv = takeright ? lv : lnext;
             rv = takeright ? rnext : rv;
-            l += !takeright;
+            l += 1 - takeright;
             r += takeright;
 
-            const bool takeleft = rbv < lbv;  // equal values: the right one last
+            const std::ptrdiff_t takeleft = rbv < lbv;  // equal values: the right one last
             *outback-- = takeleft ? lbv : rbv;
             const int lprev = lback[-1], rprev = rback[-1];
             lbv = takeleft ? lprev : lbv;
             rbv = takeleft ? rbv : rprev;
             lback -= takeleft;
-            rback -= !takeleft;
+            rback -= 1 - takeleft;
         }
-        const bool takeright = rv < lv;
+        const std::ptrdiff_t takeright = rv < lv;
         *out = takeright ? rv : lv;
-        l += !takeright;
+        l += 1 - takeright;
         r += takeright;
-        const bool takeleft = rbv < lbv;
+        const std::ptrdiff_t takeleft = rbv < lbv;
         *outback = takeleft ? lbv : rbv;
         // An odd total leaves exactly one element between the two ends. Only
         // then is lback moved on: with equal lengths it could point before
