@@ -65,6 +65,25 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
     const int* r = right.data();
     int* out = a.data() + lo;
 
+    // Three of every four merges that sort makes join runs of one or two
+    // elements (1 + 1, 2 + 1, 2 + 2). Their places follow from a few minima
+    // and maxima, which spares such a merge the loop's set-up: the smallest
+    // of all is the smaller first element, the largest the larger last one,
+    // and what lies between is the rest of the four, or of the three.
+    if (nl <= 2 && nr <= nl) {
+        out[0] = std::min(l[0], r[0]);
+        out[nl + nr - 1] = std::max(l[nl - 1], r[nr - 1]);
+        if (nr == 2) {
+            const int larger = std::max(l[0], r[0]);
+            const int smaller = std::min(l[1], r[1]);
+            out[1] = std::min(larger, smaller);
+            out[2] = std::max(larger, smaller);
+        } else if (nl == 2) {
+            out[1] = std::max(l[0], std::min(l[1], r[0]));
+        }
+        return;
+    }
+
     if (nl == nr || nl == nr + 1) {
         // Each step places the next smallest element at the front and the
         // next largest at the back. This relies on run lengths that differ by
