@@ -302,6 +302,8 @@ int main()
     } catch (const std::bad_alloc&) {
         complain() << "Der Speicher reicht nicht fuer ein array der Laenge " << length << "."
                    << std::endl;
+        // The message must stay readable as long as a report would.
+        waitforenter();
         return 1;
     }
     for (int i = 0; i < length; ++i) {
@@ -336,6 +338,7 @@ int main()
         complain() << "Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
                       "Sortieren des arrays der Laenge "
                    << length << "." << std::endl;
+        waitforenter();
         return 1;
     }
     const std::clock_t sortend = std::clock();
