@@ -260,6 +260,27 @@ bool readint(const char* prompt, int min, int max, int& value)
     }
 }
 
+// Shows the closing prompt and holds the program until a line answers it: a
+// console window opened for this run closes when the program ends, and what
+// it wrote last must stay readable until the user is done. True once a line
+// or the end of the input ends the wait; false, with a message, when the
+// prompt cannot be written or the input cannot be read.
+bool waitforenter()
+{
+    std::cout << std::endl << "press ENTER to leave " << std::flush;
+    // Nobody can answer a prompt that did not arrive, and a report that did
+    // not arrive must not end as a success.
+    if (!outputok()) {
+        return false;
+    }
+    // The rest of the line that carried the last number, then the answer, each
+    // discarded as it is read: a line of any length ends the wait without being
+    // kept. An input that has ended leaves nobody to wait for.
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    return !readfailed();
+}
+
 // Sets how the C library serves the run copies; called before anything is
 // allocated. Elsewhere than glibc it does nothing.
 void tuneallocator()
@@ -300,6 +321,8 @@ int main()
     } catch (const std::bad_alloc&) {
         complain() << "Der Speicher reicht nicht fuer ein array der Laenge " << length << "."
                    << std::endl;
+        // The message must stay readable as long as a report would.
+        waitforenter();
         return 1;
     }
     for (int i = 0; i < length; ++i) {
@@ -334,6 +357,7 @@ int main()
         complain() << "Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
                       "Sortieren des arrays der Laenge "
                    << length << "." << std::endl;
+        waitforenter();
         return 1;
     }
     const std::clock_t sortend = std::clock();
@@ -371,19 +395,6 @@ int main()
     std::cout << "# Aufrufe merge: " << y << std::endl;
     std::cout << "# Aufrufe binarysearch: " << x << std::endl;
 
-    std::cout << std::endl << "press ENTER to leave " << std::flush;
-    // Nothing is written after this prompt: a report that did not arrive must
-    // not end as a success.
-    if (!outputok()) {
-        return 1;
-    }
-    // The rest of the search value's line, then the answer, each discarded as
-    // it is read: a line of any length ends the wait without being kept. An
-    // input that ends here counts as ENTER, since the report is complete.
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    if (readfailed()) {
-        return 1;
-    }
-    return 0;
+    // An input that ends at the prompt counts as ENTER: the report is complete.
+    return waitforenter() ? 0 : 1;
 }

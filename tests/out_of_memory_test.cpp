@@ -1,48 +1,107 @@
 // What the program does when memory is short: a length whose array or run
-// copies cannot be had, and an answer at the closing prompt longer than the
+// copies cannot be had, which the program says and then holds on the screen
+// at the closing prompt, and an answer at the closing prompt longer than the
 // memory there is. The program runs under a limit on its address space, so
 // this suite cannot run where a sanitizer needs to reserve more.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "program.h"
 
-TEST(OutOfMemory, SaysSoAndEndsWithStatusOne)
+namespace {
+
+struct Shortage {
+    const char* name;
+    const char* numbers;  // the input up to the line end after the last number read
+    const char* message;
+    const char* tail;  // how standard output ends: the closing prompt after a line end
+    bool listed;       // the array was there to be listed
+};
+const Shortage shortages[] = {
+    {"the array", "1073741824\n",
+     "sort_and_search: Der Speicher reicht nicht fuer ein array der Laenge 1073741824.\n",
+     "Laenge des arrays: \n\npress ENTER to leave ", false},
+    {"the run copies", "16777216\n0\n",
+     "sort_and_search: Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
+     "Sortieren des arrays der Laenge 16777216.\n",
+     "Quelliste:\n\n\npress ENTER to leave ", true},
+};
+
+ChildOptions limited(bool pty)
 {
-    struct Case {
-        const char* name;
-        const char* input;
-        const char* message;
-        bool listed;  // the array was there to be listed
-    };
-    const Case cases[] = {
-        {"the array", "1073741824\n0\n-5\n\n",
-         "sort_and_search: Der Speicher reicht nicht fuer ein array der Laenge 1073741824.\n",
-         false},
-        {"the run copies", "16777216\n0\n-5\n\n",
-         "sort_and_search: Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
-         "Sortieren des arrays der Laenge 16777216.\n",
-         true},
-    };
     ChildOptions options;
+    options.pty = pty;
     // The 16777216 values take 64 MiB.
     options.setup = [] { return setlimit(RLIMIT_AS, 96ull << 20); };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Outcome outcome = runprogram(c.input, options);
-        ASSERT_FALSE(outcome.timedout);
-        ASSERT_EQ(0, outcome.signal) << outcome.err;
-        ASSERT_TRUE(outcome.exited);
-        EXPECT_EQ(1, outcome.status);
-        EXPECT_EQ(c.message, outcome.err);
-        EXPECT_EQ(c.listed, outcome.out.find("Quelliste:") != std::string::npos) << outcome.out;
-        EXPECT_EQ(std::string::npos, outcome.out.find("Sortierte Liste:")) << outcome.out;
+    return options;
+}
+
+bool endswith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Well below the test's own timeout, so that a program that never ends fails
+// here rather than take the whole suite with it.
+const std::chrono::seconds hang(20);
+
+}  // namespace
+
+TEST(OutOfMemory, SaysSoAndEndsWithStatusOne)
+{
+    const ChildOptions options = limited(false);
+    for (const Shortage& s : shortages) {
+        // An answer at the closing prompt and lines after it, which a program
+        // that went on would take for numbers; and an input that ends right
+        // after the last number, which leaves no line to wait for.
+        for (const std::string rest : {"\n-5\n\n", ""}) {
+            SCOPED_TRACE(std::string(s.name) + (rest.empty() ? ", input ended" : ", answered"));
+            Child child(options);
+            child.send(s.numbers + rest);
+            const Outcome outcome = child.finish(hang);
+            ASSERT_FALSE(outcome.timedout) << outcome.out;
+            ASSERT_EQ(0, outcome.signal) << outcome.err;
+            ASSERT_TRUE(outcome.exited);
+            EXPECT_EQ(1, outcome.status);
+            EXPECT_EQ(s.message, outcome.err);
+            EXPECT_TRUE(endswith(outcome.out, s.tail)) << outcome.out;
+            EXPECT_EQ(s.listed, outcome.out.find("Quelliste:") != std::string::npos)
+                << outcome.out;
+            EXPECT_EQ(std::string::npos, outcome.out.find("Sortierte Liste:")) << outcome.out;
+        }
     }
     // Under the same limit a length that fits runs to its end.
     const Outcome fits = runprogram("1000\n0\n-5\n\n", options);
     EXPECT_TRUE(fits.exited);
     EXPECT_EQ(0, fits.status);
+}
+
+TEST(OutOfMemory, HoldsTheMessageUntilALineComes)
+{
+    // A pseudo-terminal, as in a console window: its input stays open, so
+    // only a line can end the wait.
+    for (const Shortage& s : shortages) {
+        SCOPED_TRACE(s.name);
+        Child child(limited(true));
+        child.send(s.numbers);
+        // Both streams on one screen, every line end made CR LF.
+        std::string message = s.message;
+        message.insert(message.size() - 1, "\r");
+        ASSERT_TRUE(child.waitfortail(message + "\r\npress ENTER to leave ", hang))
+            << child.out();
+        // Given time to end on its own, a program that does not wait would.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(child.running()) << "ended without waiting for ENTER";
+        child.send("\n");
+        const Outcome outcome = child.finish(hang);
+        ASSERT_FALSE(outcome.timedout) << "the line did not end the wait";
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(1, outcome.status);
+    }
 }
 
 TEST(OutOfMemory, ClosingPromptTakesALineLongerThanTheMemory)
