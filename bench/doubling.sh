@@ -38,36 +38,38 @@ checkneeds
 setpin
 quietwine
 
-machine
-echo "program: ${runner[*]:+${runner[*]} }$program"
-echo
-echo "| n | sort | 2n - 1 | merge | n - 1 | binarysearch, -5 | binarysearch, 1000000 | floor(log2 n) + 2 |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+about=$(machine)
 for ((n = 1; n <= 16; ++n)); do
-    below=$(runprogram "$n" -5)
-    above=$(runprogram "$n" 1000000)
-    s=$(printed '# Aufrufe sort' <<<"$below")
-    m=$(printed '# Aufrufe merge' <<<"$below")
-    b=$(printed '# Aufrufe binarysearch' <<<"$below")
-    a=$(printed '# Aufrufe binarysearch' <<<"$above")
-    awk -v n="$n" -v s="$s" -v m="$m" -v b="$b" -v a="$a" 'BEGIN {
-        printf "| %d | %d | %d | %d | %d | %d | %d | %d |\n", n, s, 2 * n - 1, m, n - 1, b, a,
-            int(log(n) / log(2) + 1e-9) + 2 }'
+    runprogram "$n" -5
+    s=$(printed '# Aufrufe sort')
+    m=$(printed '# Aufrufe merge')
+    b=$(printed '# Aufrufe binarysearch')
+    runprogram "$n" 1000000
+    a=$(printed '# Aufrufe binarysearch')
+    echo "$n $s $m $b $a" >>"$scratch/counts"
 done
-
-echo
-echo "| n | sort time (median) | ratio to n/2 | n log n predicts | search time (median) |"
-echo "|---:|---:|---:|---:|---:|"
 # Every length once per round, so that a slow stretch of the shared machine
 # falls on all lengths alike rather than on the ratio of two.
 for ((round = 0; round < rounds; ++round)); do
     for ((k = from; k <= to; ++k)); do
         n=$((1 << k))
-        out=$(runprogram "$n" 1000000)
-        printed "Zeitaufwand zum Sortieren von $n Elementen" <<<"$out" >>"$scratch/sort.$n"
-        printed "Zeitaufwand zur Suche in $n Elementen" <<<"$out" >>"$scratch/search.$n"
+        runprogram "$n" 1000000
+        printed "Zeitaufwand zum Sortieren von $n Elementen" >>"$scratch/sort.$n"
+        printed "Zeitaufwand zur Suche in $n Elementen" >>"$scratch/search.$n"
     done
 done
+
+echo "$about"
+echo "program: ${runner[*]:+${runner[*]} }$program"
+echo
+echo "| n | sort | 2n - 1 | merge | n - 1 | binarysearch, -5 | binarysearch, 1000000 | floor(log2 n) + 2 |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+awk '{ printf "| %d | %d | %d | %d | %d | %d | %d | %d |\n", $1, $2, 2 * $1 - 1, $3, $1 - 1, $4, $5,
+        int(log($1) / log(2) + 1e-9) + 2 }' "$scratch/counts"
+
+echo
+echo "| n | sort time (median) | ratio to n/2 | n log n predicts | search time (median) |"
+echo "|---:|---:|---:|---:|---:|"
 previous=
 for ((k = from; k <= to; ++k)); do
     n=$((1 << k))

@@ -102,44 +102,55 @@ quietwine() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# runprogram N VALUE: the program's whole output for length N, no listing,
-# the search value VALUE, ENTER; the program is $program, started through
-# ${runner[@]} on the pinned core.
-runprogram() {
-    local out
-    if ! out=$(printf '%s\n0\n%s\n\n' "$1" "$2" | "${pin[@]}" "${runner[@]}" "$program" |
-        tr -d '\r'); then
-        echo "$program failed at length $1, searching for $2" >&2
-        return 1
-    fi
-    printf '%s\n' "$out"
+fail() {  # fail MESSAGE...: says it on standard error and stops the script
+    echo "$(basename "$0"): $*" >&2
+    exit 1
 }
 
-printed() {  # printed LABEL < output: the figure after "LABEL: "
+# run LABEL COMMAND... < input: COMMAND on the pinned core, its output
+# (without the carriage returns of a Windows program) left in $scratch/out.
+# A run that fails stops the script there, named by LABEL, so that no table
+# is printed from it: the scripts measure everything before they print.
+run() {
+    local status=0
+    lastrun=$1
+    shift
+    "${pin[@]}" "$@" >"$scratch/raw" || status=$?
+    [ "$status" -eq 0 ] || fail "$lastrun failed with status $status"
+    tr -d '\r' <"$scratch/raw" >"$scratch/out"
+}
+
+# runprogram N VALUE [WRAPPER...]: one run of $program through ${runner[@]}
+# for length N, no listing, the search value VALUE, ENTER; WRAPPER, if given,
+# starts the runner (as /usr/bin/time does to count page faults).
+runprogram() {
+    local n=$1 value=$2
+    shift 2
+    run "$program (length $n, searching for $value)" "$@" "${runner[@]}" "$program" \
+        < <(printf '%s\n0\n%s\n\n' "$n" "$value")
+}
+
+# printed LABEL: the figure after "LABEL: " in the output of the last run.
+printed() {
     local figure
-    figure=$(sed -n "s/^$1: \([0-9.]*\)\( s\)\{0,1\}$/\1/p")
-    if [ -z "$figure" ]; then
-        echo "no \"$1\" in the output of $program" >&2
-        return 1
-    fi
+    figure=$(sed -n "s/^$1: \([0-9][0-9.]*\)\( s\)\{0,1\}$/\1/p" "$scratch/out" | head -1)
+    [ -n "$figure" ] || fail "no \"$1: \" figure in the output of $lastrun"
     echo "$figure"
 }
 
 # programtime N: the sort time the program printed, for a value never drawn.
 programtime() {
-    local out
-    out=$(runprogram "$1" -5)
-    printed "Zeitaufwand zum Sortieren von $1 Elementen" <<<"$out"
+    runprogram "$1" -5
+    printed "Zeitaufwand zum Sortieren von $1 Elementen"
 }
 
 # referencetime stable|sort N: the time reference_sort printed.
 referencetime() {
     local t
-    t=$("${pin[@]}" "${runner[@]}" "$reference" "$1" "$2" | tr -d '\r')
-    if ! [[ $t =~ ^[0-9.]+$ ]]; then
-        echo "unexpected output of $reference: $t" >&2
-        exit 1
-    fi
+    run "$reference $1 $2" "${runner[@]}" "$reference" "$1" "$2"
+    t=$(cat "$scratch/out")
+    [ -n "$t" ] || fail "$lastrun printed nothing"
+    [[ $t =~ ^[0-9]+\.?[0-9]*$ ]] || fail "$lastrun printed \"$t\", not a time"
     echo "$t"
 }
 
