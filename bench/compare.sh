@@ -50,7 +50,8 @@ if [ "$rsssize" != 0 ]; then
 fi
 
 echo "$about"
-echo "program: ${runner[*]:+${runner[*]} }$program; reference: ${runner[*]:+${runner[*]} }$reference"
+echo "program: ${runner[*]:+${runner[*]} }$(named "$program");" \
+    "reference: ${runner[*]:+${runner[*]} }$(named "$reference")"
 echo
 echo "| n | program | std::stable_sort | std::sort | program / stable_sort | program / sort | fastest: program / stable_sort | fastest: program / sort |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|"

@@ -60,7 +60,7 @@ for ((round = 0; round < rounds; ++round)); do
 done
 
 echo "$about"
-echo "program: ${runner[*]:+${runner[*]} }$program"
+echo "program: ${runner[*]:+${runner[*]} }$(named "$program")"
 echo
 echo "| n | sort | 2n - 1 | merge | n - 1 | binarysearch, -5 | binarysearch, 1000000 | floor(log2 n) + 2 |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|"

@@ -8,9 +8,38 @@
 rounds=7
 cpu=
 runner=()
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 releaseprogram=$top/build/release/sort_and_search
 benchreference=$top/build/bench/bench/reference_sort
+
+fromtop() {  # fromtop FILE: FILE's path from the top directory, if it lies there
+    local file
+    file=$(realpath -m -- "$1")
+    [[ $file == "$top"/* ]] && echo "${file#"$top"/}"
+}
+
+where() {  # where FILE: FILE for a message: from the top directory, or as given
+    fromtop "$1" || echo "$1"
+}
+
+# named FILE: FILE for the lines that get pasted into the docs, which say
+# which build ran, not where it lay on this machine: its path from the top
+# directory and the preset whose output it is, or else only its base name.
+named() {
+    local path preset
+    if ! path=$(fromtop "$1"); then
+        echo "$(basename "$1") (outside the source tree)"
+        return
+    fi
+    preset=${path#build/}
+    preset=${preset%%/*}
+    if [[ $path == build/*/* ]] &&
+        grep -qF "\"\${sourceDir}/build/$preset\"" "$top/CMakePresets.json" 2>/dev/null; then
+        echo "$path ($preset preset)"
+    else
+        echo "$path"
+    fi
+}
 
 usage() {  # the calling script's header comment, without the '#'
     sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
@@ -126,7 +155,7 @@ run() {
 runprogram() {
     local n=$1 value=$2
     shift 2
-    run "$program (length $n, searching for $value)" "$@" "${runner[@]}" "$program" \
+    run "$(where "$program") (length $n, searching for $value)" "$@" "${runner[@]}" "$program" \
         < <(printf '%s\n0\n%s\n\n' "$n" "$value")
 }
 
@@ -147,7 +176,7 @@ programtime() {
 # referencetime stable|sort N: the time reference_sort printed.
 referencetime() {
     local t
-    run "$reference $1 $2" "${runner[@]}" "$reference" "$1" "$2"
+    run "$(where "$reference") $1 $2" "${runner[@]}" "$reference" "$1" "$2"
     t=$(cat "$scratch/out")
     [ -n "$t" ] || fail "$lastrun printed nothing"
     [[ $t =~ ^[0-9]+\.?[0-9]*$ ]] || fail "$lastrun printed \"$t\", not a time"

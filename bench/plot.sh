@@ -47,7 +47,7 @@ setpin
 start=$(date +%s)
 {
     echo "# $(machine)"
-    echo "# program: $program; reference: $reference"
+    echo "# program: $(named "$program"); reference: $(named "$reference")"
     echo "# sort time printed / (n log2 n) in ns; for each of program, std::stable_sort, std::sort:"
     echo "# median (s), median, first quartile, third quartile, fastest (ns / (n log2 n))"
 } >"$scratch/growth.dat"
@@ -97,4 +97,4 @@ GNUPLOT
 mv "$scratch/growth.dat" "$dat"
 mv "$scratch/growth.png" "$png"
 cat "$dat"
-echo "wrote $png and $dat"
+echo "wrote $(named "$png") and $(named "$dat")"
