@@ -17,8 +17,8 @@
 #              has succeeded.
 #   -r ROUNDS  runs of each of the three per length (default 9)
 #   -c CPU     core to pin every run to with taskset (default: the last one)
-#   -f FROM    smallest length 2^FROM (default 12: 0.2 ms, 200 ticks of the
-#              microsecond clock)
+#   -f FROM    smallest length 2^FROM (default 12: about 0.3 ms, 300 ticks
+#              of the microsecond clock)
 #   -t TO      largest length 2^TO (default 26)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
