@@ -36,17 +36,25 @@ checkneeds
 setpin
 quietwine
 
-machine
-echo "program: ${runner[*]:+${runner[*]} }$program; reference: ${runner[*]:+${runner[*]} }$reference"
-echo
-echo "| n | program | std::stable_sort | std::sort | program / stable_sort | program / sort | fastest: program / stable_sort | fastest: program / sort |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
+about=$(machine)
 IFS=, read -r -a sizelist <<<"$sizes"
 for ((round = 0; round < rounds; ++round)); do
     for n in "${sizelist[@]}"; do
         measure "$round" "$n"
     done
 done
+if [ "$rsssize" != 0 ]; then
+    runprogram "$rsssize" -5 /usr/bin/time -o "$scratch/rss" -v
+    rss=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$scratch/rss")
+    faults=$(sed -n 's/^[[:space:]]*Minor (reclaiming a frame) page faults: //p' "$scratch/rss")
+fi
+
+echo "$about"
+echo "program: ${runner[*]:+${runner[*]} }$(named "$program");" \
+    "reference: ${runner[*]:+${runner[*]} }$(named "$reference")"
+echo
+echo "| n | program | std::stable_sort | std::sort | program / stable_sort | program / sort | fastest: program / stable_sort | fastest: program / sort |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|"
 for n in "${sizelist[@]}"; do
     awk -v n="$n" \
         -v p="$(quantile 0.5 <"$scratch/program.$n")" -v pf="$(quantile 0 <"$scratch/program.$n")" \
@@ -59,12 +67,8 @@ for n in "${sizelist[@]}"; do
 done
 
 if [ "$rsssize" != 0 ]; then
-    echo
-    report=$(printf '%s\n0\n-5\n\n' "$rsssize" |
-        /usr/bin/time -v "${pin[@]}" "${runner[@]}" "$program" 2>&1 >/dev/null)
-    rss=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' <<<"$report")
-    faults=$(sed -n 's/^[[:space:]]*Minor (reclaiming a frame) page faults: //p' <<<"$report")
     limit=$((2 * 4 * rsssize + 16 * 1024 * 1024))
+    echo
     echo "whole program run at n = $rsssize: peak RSS $rss KiB ($((rss * 1024)) bytes;" \
         "limit 2*4*n + 16 MiB = $limit bytes: $([ $((rss * 1024)) -le $limit ] && echo within || echo OVER));" \
         "minor page faults $faults"

@@ -8,9 +8,38 @@
 rounds=7
 cpu=
 runner=()
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 releaseprogram=$top/build/release/sort_and_search
 benchreference=$top/build/bench/bench/reference_sort
+
+fromtop() {  # fromtop FILE: FILE's path from the top directory, if it lies there
+    local file
+    file=$(realpath -m -- "$1")
+    [[ $file == "$top"/* ]] && echo "${file#"$top"/}"
+}
+
+where() {  # where FILE: FILE for a message: from the top directory, or as given
+    fromtop "$1" || echo "$1"
+}
+
+# named FILE: FILE for the lines that get pasted into the docs, which say
+# which build ran, not where it lay on this machine: its path from the top
+# directory and the preset whose output it is, or else only its base name.
+named() {
+    local path preset
+    if ! path=$(fromtop "$1"); then
+        echo "$(basename "$1") (outside the source tree)"
+        return
+    fi
+    preset=${path#build/}
+    preset=${preset%%/*}
+    if [[ $path == build/*/* ]] &&
+        grep -qF "\"\${sourceDir}/build/$preset\"" "$top/CMakePresets.json" 2>/dev/null; then
+        echo "$path ($preset preset)"
+    else
+        echo "$path"
+    fi
+}
 
 usage() {  # the calling script's header comment, without the '#'
     sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
@@ -102,44 +131,55 @@ quietwine() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# runprogram N VALUE: the program's whole output for length N, no listing,
-# the search value VALUE, ENTER; the program is $program, started through
-# ${runner[@]} on the pinned core.
-runprogram() {
-    local out
-    if ! out=$(printf '%s\n0\n%s\n\n' "$1" "$2" | "${pin[@]}" "${runner[@]}" "$program" |
-        tr -d '\r'); then
-        echo "$program failed at length $1, searching for $2" >&2
-        return 1
-    fi
-    printf '%s\n' "$out"
+fail() {  # fail MESSAGE...: says it on standard error and stops the script
+    echo "$(basename "$0"): $*" >&2
+    exit 1
 }
 
-printed() {  # printed LABEL < output: the figure after "LABEL: "
+# run LABEL COMMAND... < input: COMMAND on the pinned core, its output
+# (without the carriage returns of a Windows program) left in $scratch/out.
+# A run that fails stops the script there, named by LABEL, so that no table
+# is printed from it: the scripts measure everything before they print.
+run() {
+    local status=0
+    lastrun=$1
+    shift
+    "${pin[@]}" "$@" >"$scratch/raw" || status=$?
+    [ "$status" -eq 0 ] || fail "$lastrun failed with status $status"
+    tr -d '\r' <"$scratch/raw" >"$scratch/out"
+}
+
+# runprogram N VALUE [WRAPPER...]: one run of $program through ${runner[@]}
+# for length N, no listing, the search value VALUE, ENTER; WRAPPER, if given,
+# starts the runner (as /usr/bin/time does to count page faults).
+runprogram() {
+    local n=$1 value=$2
+    shift 2
+    run "$(where "$program") (length $n, searching for $value)" "$@" "${runner[@]}" "$program" \
+        < <(printf '%s\n0\n%s\n\n' "$n" "$value")
+}
+
+# printed LABEL: the figure after "LABEL: " in the output of the last run.
+printed() {
     local figure
-    figure=$(sed -n "s/^$1: \([0-9.]*\)\( s\)\{0,1\}$/\1/p")
-    if [ -z "$figure" ]; then
-        echo "no \"$1\" in the output of $program" >&2
-        return 1
-    fi
+    figure=$(sed -n "s/^$1: \([0-9][0-9.]*\)\( s\)\{0,1\}$/\1/p" "$scratch/out" | head -1)
+    [ -n "$figure" ] || fail "no \"$1: \" figure in the output of $lastrun"
     echo "$figure"
 }
 
 # programtime N: the sort time the program printed, for a value never drawn.
 programtime() {
-    local out
-    out=$(runprogram "$1" -5)
-    printed "Zeitaufwand zum Sortieren von $1 Elementen" <<<"$out"
+    runprogram "$1" -5
+    printed "Zeitaufwand zum Sortieren von $1 Elementen"
 }
 
 # referencetime stable|sort N: the time reference_sort printed.
 referencetime() {
     local t
-    t=$("${pin[@]}" "${runner[@]}" "$reference" "$1" "$2" | tr -d '\r')
-    if ! [[ $t =~ ^[0-9.]+$ ]]; then
-        echo "unexpected output of $reference: $t" >&2
-        exit 1
-    fi
+    run "$(where "$reference") $1 $2" "${runner[@]}" "$reference" "$1" "$2"
+    t=$(cat "$scratch/out")
+    [ -n "$t" ] || fail "$lastrun printed nothing"
+    [[ $t =~ ^[0-9]+\.?[0-9]*$ ]] || fail "$lastrun printed \"$t\", not a time"
     echo "$t"
 }
 

@@ -17,8 +17,8 @@
 #              has succeeded.
 #   -r ROUNDS  runs of each of the three per length (default 9)
 #   -c CPU     core to pin every run to with taskset (default: the last one)
-#   -f FROM    smallest length 2^FROM (default 12: 0.2 ms, 200 ticks of the
-#              microsecond clock)
+#   -f FROM    smallest length 2^FROM (default 12: about 0.3 ms, 300 ticks
+#              of the microsecond clock)
 #   -t TO      largest length 2^TO (default 26)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -47,7 +47,7 @@ setpin
 start=$(date +%s)
 {
     echo "# $(machine)"
-    echo "# program: $program; reference: $reference"
+    echo "# program: $(named "$program"); reference: $(named "$reference")"
     echo "# sort time printed / (n log2 n) in ns; for each of program, std::stable_sort, std::sort:"
     echo "# median (s), median, first quartile, third quartile, fastest (ns / (n log2 n))"
 } >"$scratch/growth.dat"
@@ -97,4 +97,4 @@ GNUPLOT
 mv "$scratch/growth.dat" "$dat"
 mv "$scratch/growth.png" "$png"
 cat "$dat"
-echo "wrote $png and $dat"
+echo "wrote $(named "$png") and $(named "$dat")"
