@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# ARCHIVE: meets a package as its user does. Unpacks it into a fresh
-# directory whose path has a space in it, checks that it holds exactly the
-# program, README.txt and LICENSE.txt in one top folder named with the
-# version and the platform, with the line ends of that platform, and runs
-# the unpacked program through one whole dialogue: natively from a .tar.gz,
-# under Wine in a prefix of its own from a .zip.
+# ARCHIVE: meets a package as its user does. Checks that it holds exactly
+# the program, README.txt and LICENSE.txt, laid out as its platform unpacks
+# it: a .zip with its files at its top, since Extract All unpacks into a
+# folder named like the ZIP; a .tar.gz in one top folder of its name, since
+# tar unpacks where it is started. Unpacks it so into a fresh directory whose
+# path has a space in it, checks the texts' line ends for that platform, and
+# runs the unpacked program through one whole dialogue: natively from a
+# .tar.gz, under Wine in a prefix of its own from a .zip.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,30 +44,49 @@ cleanup() {
 }
 trap cleanup EXIT
 
+topre=${top//./\\.}
 if [ "$platform" = win64 ]; then
     entries=$(unzip -Z1 "$archive")
-    program=bin/sort_and_search.exe docdir=
+    program=bin/sort_and_search.exe docdir= prefix=
+    if inside=$(grep -E "^$topre(/|$)" <<<"$entries"); then
+        fail "$(printf 'holds a top folder %s/, which Extract All would put into a second one:\n%s' \
+            "$top" "$inside")"
+    fi
 else
     entries=$(tar -tzf "$archive")
-    program=bin/sort_and_search docdir=share/doc/sort_and_search/
+    program=bin/sort_and_search docdir=share/doc/sort_and_search/ prefix=$top/
+    if outside=$(grep -v "^$topre/" <<<"$entries"); then
+        fail "$(printf 'entries outside the one top folder %s/:\n%s' "$top" "$outside")"
+    fi
 fi
-if outside=$(grep -v "^$top/" <<<"$entries"); then
-    fail "entries outside the top folder $top/: $outside"
-fi
-expected=$(printf '%s\n' "$top/$program" "$top/${docdir}README.txt" \
-    "$top/${docdir}LICENSE.txt" | sort)
+contents=("$program" "${docdir}README.txt" "${docdir}LICENSE.txt")
+expected=$(printf '%s\n' "${contents[@]/#/$prefix}" | sort)
 files=$(grep -v '/$' <<<"$entries" | sort)
 [ "$files" = "$expected" ] ||
-    fail "$(printf 'holds\n%s\ninstead of\n%s' "$files" "$expected")"
+    fail "$(printf 'holds the files\n%s\ninstead of\n%s' "$files" "$expected")"
+# Folders only on the way to those files: no empty one.
+folders=$(while read -r path; do
+    while [[ $path == */* ]]; do
+        path=${path%/*}
+        echo "$path/"
+    done
+done <<<"$expected" | sort -u)
+if extra=$(grep '/$' <<<"$entries" | grep -vxF "$folders"); then
+    fail "$(printf 'holds folders that lead to none of its files:\n%s' "$extra")"
+fi
 
+# The ZIP as Extract All unpacks it, into a new folder named like it; the
+# tarball as tar does, into the folder it is started in.
 dest="$tmp/unpacked here"
-mkdir "$dest"
+root="$dest/$top"
 if [ "$platform" = win64 ]; then
-    unzip -q "$archive" -d "$dest"
+    mkdir -p "$root"
+    unzip -q "$archive" -d "$root"
 else
+    mkdir "$dest"
     tar -xzf "$archive" -C "$dest"
 fi
-root="$dest/$top"
+[ "$(ls -A "$dest")" = "$top" ] || fail "unpacks into $(ls -A "$dest" | tr '\n' ' ')instead of $top"
 
 # FILE: plain ASCII lines, each ended by the platform's line end.
 check_text() {
