@@ -1,6 +1,7 @@
-# The downloads: the program, its user README and the licence, packed by
-# CPack as a ZIP for Windows and a .tar.gz for Linux (the windows-package
-# and package presets), each named with the version and the platform.
+# The downloads: the program, its guide in English (README.txt) and in
+# German (LIESMICH.txt) and the licence, packed by CPack as a ZIP for
+# Windows and a .tar.gz for Linux (the windows-package and package
+# presets), each named with the version and the platform.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -28,9 +29,12 @@ endif()
 set(sort_and_search_docs ${PROJECT_BINARY_DIR}/package-docs)
 configure_file(packaging/README.txt.in ${sort_and_search_docs}/README.txt
                @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
+configure_file(packaging/LIESMICH.txt.in ${sort_and_search_docs}/LIESMICH.txt
+               @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
 configure_file(LICENSE ${sort_and_search_docs}/LICENSE.txt
                @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
-install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LICENSE.txt
+install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LIESMICH.txt
+              ${sort_and_search_docs}/LICENSE.txt
         DESTINATION ${sort_and_search_docdir})
 
 # The Release build carries no debug information; stripping drops the

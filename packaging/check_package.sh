@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # ARCHIVE: meets a package as its user does. Checks that it holds exactly
-# the program, README.txt and LICENSE.txt, laid out as its platform unpacks
-# it: a .zip with its files at its top, since Extract All unpacks into a
-# folder named like the ZIP; a .tar.gz in one top folder of its name, since
-# tar unpacks where it is started. Unpacks it so into a fresh directory whose
-# path has a space in it, checks the texts' line ends for that platform, and
-# runs the unpacked program through one whole dialogue: natively from a
-# .tar.gz, under Wine in a prefix of its own from a .zip.
+# the program, its guides README.txt (English) and LIESMICH.txt (German) and
+# LICENSE.txt, laid out as its platform unpacks it: a .zip with its files at
+# its top, since Extract All unpacks into a folder named like the ZIP; a
+# .tar.gz in one top folder of its name, since tar unpacks where it is
+# started. Unpacks it so into a fresh directory whose path has a space in
+# it, checks the texts' line ends for that platform, and runs the unpacked
+# program through one whole dialogue: natively from a .tar.gz, under Wine in
+# a prefix of its own from a .zip.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,7 +60,7 @@ else
         fail "$(printf 'entries outside the one top folder %s/:\n%s' "$top" "$outside")"
     fi
 fi
-contents=("$program" "${docdir}README.txt" "${docdir}LICENSE.txt")
+contents=("$program" "${docdir}README.txt" "${docdir}LIESMICH.txt" "${docdir}LICENSE.txt")
 expected=$(printf '%s\n' "${contents[@]/#/$prefix}" | sort)
 files=$(grep -v '/$' <<<"$entries" | sort)
 [ "$files" = "$expected" ] ||
