@@ -5,9 +5,11 @@
 # its top, since Extract All unpacks into a folder named like the ZIP; a
 # .tar.gz in one top folder of its name, since tar unpacks where it is
 # started. Unpacks it so into a fresh directory whose path has a space in
-# it, checks the texts' line ends for that platform, and runs the unpacked
-# program through one whole dialogue: natively from a .tar.gz, under Wine in
-# a prefix of its own from a .zip.
+# it; checks that the texts are plain ASCII with that platform's line ends
+# and that both guides quote the program's texts and the exercise's
+# predictions right; and runs the unpacked program through one whole
+# dialogue: natively from a .tar.gz, under Wine in a prefix of its own from
+# a .zip.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +30,7 @@ esac
 version=${BASH_REMATCH[1]}
 
 # Every tool the check uses, before it starts.
-for tool in file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
+for tool in awk file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -108,12 +110,32 @@ check_text() {
         [ "$crs" -eq 0 ] || fail "$1: $crs CR in a file for Linux"
     fi
 }
-check_text "${docdir}README.txt"
+# The guides quote the program's texts as it writes them, a prompt's
+# closing space included; the dialogue below holds the program to its
+# prompts and its report.
+quotes=('"Laenge des arrays: "' '"Wieviele Elemente sollen angezeigt werden? "'
+    '"Quelliste:"' '"Sortierte Liste:"' '"gesuchtes Datenelement: "'
+    '"a[P] = V"' '"V nicht gefunden"'
+    'Zeitaufwand zum Sortieren von n Elementen: T s'
+    'Zeitaufwand zur Suche in n Elementen: T s'
+    '# Aufrufe sort: C' '# Aufrufe merge: C' '# Aufrufe binarysearch: C'
+    '"press ENTER to leave "' '"sort_and_search: "')
+for guide in README.txt LIESMICH.txt; do
+    check_text "$docdir$guide"
+    [ "$(head -n 1 "$root/$docdir$guide" | tr -d '\r')" = "sort_and_search $version" ] ||
+        fail "$guide does not start with the program's name and version"
+    for quote in "${quotes[@]}"; do
+        grep -qF -- "$quote" "$root/$docdir$guide" || fail "$guide does not quote $quote"
+    done
+    # The exercise's table: the ratio that n log n growth predicts for each
+    # doubling, as awk computes it.
+    for ((n = 100000; n < 12800000; n *= 2)); do
+        ratio=$(LC_ALL=C awk -v n=$n 'BEGIN { printf "%.3f", 2 * log(2 * n) / log(n) }')
+        grep -qE "^ +$n +-> +$((2 * n)) +${ratio/./\\.}"$'\r?$' "$root/$docdir$guide" ||
+            fail "$guide does not predict $ratio for $n -> $((2 * n))"
+    done
+done
 check_text "${docdir}LICENSE.txt"
-[ "$(head -n 1 "$root/${docdir}README.txt" | tr -d '\r')" = "sort_and_search $version" ] ||
-    fail "README.txt does not start with the program's name and version"
-grep -q 'press ENTER to leave' "$root/${docdir}README.txt" ||
-    fail "README.txt does not explain the closing prompt"
 [ "$(head -n 1 "$root/${docdir}LICENSE.txt" | tr -d '\r')" = "MIT License" ] &&
     grep -q '^Copyright (c) [0-9]* the sort_and_search authors' "$root/${docdir}LICENSE.txt" ||
     fail "LICENSE.txt is not the MIT licence of the sort_and_search authors"
