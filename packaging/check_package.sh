@@ -50,7 +50,7 @@ trap cleanup EXIT
 topre=${top//./\\.}
 if [ "$platform" = win64 ]; then
     entries=$(unzip -Z1 "$archive")
-    program=bin/sort_and_search.exe docdir= prefix=
+    program=bin/sort_and_search.exe docdir='' prefix=''
     if inside=$(grep -E "^$topre(/|$)" <<<"$entries"); then
         fail "$(printf 'holds a top folder %s/, which Extract All would put into a second one:\n%s' \
             "$top" "$inside")"
