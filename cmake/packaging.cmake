@@ -1,7 +1,7 @@
-# The downloads: the program, its user README and the licence, packed by
-# CPack as a ZIP for Windows and a .tar.gz for Linux (the windows-package
-# and package presets), each in one top folder named with the version and
-# the platform.
+# The downloads: the program, its guide in English (README.txt) and in
+# German (LIESMICH.txt) and the licence, packed by CPack as a ZIP for
+# Windows and a .tar.gz for Linux (the windows-package and package
+# presets), each named with the version and the platform.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -11,10 +11,16 @@ if(WIN32)
   set(sort_and_search_docdir .)
   set(sort_and_search_newlines CRLF)
   set(CPACK_GENERATOR ZIP)
+  # Extract All proposes a folder named like the ZIP and unpacks into it; a
+  # top folder of that same name inside the ZIP would put the program two
+  # folders down, under a second folder of the same name.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   set(sort_and_search_docdir ${CMAKE_INSTALL_DOCDIR})
   set(sort_and_search_newlines UNIX)
   set(CPACK_GENERATOR TGZ)
+  # tar unpacks into the folder it is started in: the one top folder keeps
+  # the files of a tarball from landing among the files there.
   # The static program runs on any Linux of its processor, which the name
   # must say since "Linux" alone does not.
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
@@ -23,9 +29,12 @@ endif()
 set(sort_and_search_docs ${PROJECT_BINARY_DIR}/package-docs)
 configure_file(packaging/README.txt.in ${sort_and_search_docs}/README.txt
                @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
+configure_file(packaging/LIESMICH.txt.in ${sort_and_search_docs}/LIESMICH.txt
+               @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
 configure_file(LICENSE ${sort_and_search_docs}/LICENSE.txt
                @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
-install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LICENSE.txt
+install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LIESMICH.txt
+              ${sort_and_search_docs}/LICENSE.txt
         DESTINATION ${sort_and_search_docdir})
 
 # The Release build carries no debug information; stripping drops the

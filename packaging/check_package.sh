@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# ARCHIVE: meets a package as its user does. Unpacks it into a fresh
-# directory whose path has a space in it, checks that it holds exactly the
-# program, README.txt and LICENSE.txt in one top folder named with the
-# version and the platform, with the line ends of that platform, and runs
-# the unpacked program through one whole dialogue: natively from a .tar.gz,
-# under Wine in a prefix of its own from a .zip.
+# ARCHIVE: meets a package as its user does. Checks that it holds exactly
+# the program, its guides README.txt (English) and LIESMICH.txt (German) and
+# LICENSE.txt, laid out as its platform unpacks it: a .zip with its files at
+# its top, since Extract All unpacks into a folder named like the ZIP; a
+# .tar.gz in one top folder of its name, since tar unpacks where it is
+# started. Unpacks it so into a fresh directory whose path has a space in
+# it; checks that the texts are plain ASCII with that platform's line ends
+# and that both guides quote the program's texts and the exercise's
+# predictions right; and runs the unpacked program through one whole
+# dialogue: natively from a .tar.gz, under Wine in a prefix of its own from
+# a .zip.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,7 +30,7 @@ esac
 version=${BASH_REMATCH[1]}
 
 # Every tool the check uses, before it starts.
-for tool in file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
+for tool in awk file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -42,30 +47,49 @@ cleanup() {
 }
 trap cleanup EXIT
 
+topre=${top//./\\.}
 if [ "$platform" = win64 ]; then
     entries=$(unzip -Z1 "$archive")
-    program=bin/sort_and_search.exe docdir=
+    program=bin/sort_and_search.exe docdir='' prefix=''
+    if inside=$(grep -E "^$topre(/|$)" <<<"$entries"); then
+        fail "$(printf 'holds a top folder %s/, which Extract All would put into a second one:\n%s' \
+            "$top" "$inside")"
+    fi
 else
     entries=$(tar -tzf "$archive")
-    program=bin/sort_and_search docdir=share/doc/sort_and_search/
+    program=bin/sort_and_search docdir=share/doc/sort_and_search/ prefix=$top/
+    if outside=$(grep -v "^$topre/" <<<"$entries"); then
+        fail "$(printf 'entries outside the one top folder %s/:\n%s' "$top" "$outside")"
+    fi
 fi
-if outside=$(grep -v "^$top/" <<<"$entries"); then
-    fail "entries outside the top folder $top/: $outside"
-fi
-expected=$(printf '%s\n' "$top/$program" "$top/${docdir}README.txt" \
-    "$top/${docdir}LICENSE.txt" | sort)
+contents=("$program" "${docdir}README.txt" "${docdir}LIESMICH.txt" "${docdir}LICENSE.txt")
+expected=$(printf '%s\n' "${contents[@]/#/$prefix}" | sort)
 files=$(grep -v '/$' <<<"$entries" | sort)
 [ "$files" = "$expected" ] ||
-    fail "$(printf 'holds\n%s\ninstead of\n%s' "$files" "$expected")"
+    fail "$(printf 'holds the files\n%s\ninstead of\n%s' "$files" "$expected")"
+# Folders only on the way to those files: no empty one.
+folders=$(while read -r path; do
+    while [[ $path == */* ]]; do
+        path=${path%/*}
+        echo "$path/"
+    done
+done <<<"$expected" | sort -u)
+if extra=$(grep '/$' <<<"$entries" | grep -vxF "$folders"); then
+    fail "$(printf 'holds folders that lead to none of its files:\n%s' "$extra")"
+fi
 
+# The ZIP as Extract All unpacks it, into a new folder named like it; the
+# tarball as tar does, into the folder it is started in.
 dest="$tmp/unpacked here"
-mkdir "$dest"
+root="$dest/$top"
 if [ "$platform" = win64 ]; then
-    unzip -q "$archive" -d "$dest"
+    mkdir -p "$root"
+    unzip -q "$archive" -d "$root"
 else
+    mkdir "$dest"
     tar -xzf "$archive" -C "$dest"
 fi
-root="$dest/$top"
+[ "$(ls -A "$dest")" = "$top" ] || fail "unpacks into $(ls -A "$dest" | tr '\n' ' ')instead of $top"
 
 # FILE: plain ASCII lines, each ended by the platform's line end.
 check_text() {
@@ -86,12 +110,32 @@ check_text() {
         [ "$crs" -eq 0 ] || fail "$1: $crs CR in a file for Linux"
     fi
 }
-check_text "${docdir}README.txt"
+# The guides quote the program's texts as it writes them, a prompt's
+# closing space included; the dialogue below holds the program to its
+# prompts and its report.
+quotes=('"Laenge des arrays: "' '"Wieviele Elemente sollen angezeigt werden? "'
+    '"Quelliste:"' '"Sortierte Liste:"' '"gesuchtes Datenelement: "'
+    '"a[P] = V"' '"V nicht gefunden"'
+    'Zeitaufwand zum Sortieren von n Elementen: T s'
+    'Zeitaufwand zur Suche in n Elementen: T s'
+    '# Aufrufe sort: C' '# Aufrufe merge: C' '# Aufrufe binarysearch: C'
+    '"press ENTER to leave "' '"sort_and_search: "')
+for guide in README.txt LIESMICH.txt; do
+    check_text "$docdir$guide"
+    [ "$(head -n 1 "$root/$docdir$guide" | tr -d '\r')" = "sort_and_search $version" ] ||
+        fail "$guide does not start with the program's name and version"
+    for quote in "${quotes[@]}"; do
+        grep -qF -- "$quote" "$root/$docdir$guide" || fail "$guide does not quote $quote"
+    done
+    # The exercise's table: the ratio that n log n growth predicts for each
+    # doubling, as awk computes it.
+    for ((n = 100000; n < 12800000; n *= 2)); do
+        ratio=$(LC_ALL=C awk -v n=$n 'BEGIN { printf "%.3f", 2 * log(2 * n) / log(n) }')
+        grep -qE "^ +$n +-> +$((2 * n)) +${ratio/./\\.}"$'\r?$' "$root/$docdir$guide" ||
+            fail "$guide does not predict $ratio for $n -> $((2 * n))"
+    done
+done
 check_text "${docdir}LICENSE.txt"
-[ "$(head -n 1 "$root/${docdir}README.txt" | tr -d '\r')" = "sort_and_search $version" ] ||
-    fail "README.txt does not start with the program's name and version"
-grep -q 'press ENTER to leave' "$root/${docdir}README.txt" ||
-    fail "README.txt does not explain the closing prompt"
 [ "$(head -n 1 "$root/${docdir}LICENSE.txt" | tr -d '\r')" = "MIT License" ] &&
     grep -q '^Copyright (c) [0-9]* the sort_and_search authors' "$root/${docdir}LICENSE.txt" ||
     fail "LICENSE.txt is not the MIT licence of the sort_and_search authors"
