@@ -1,14 +1,17 @@
-// What only an in-process harness shows: how the program's sort and merge
-// grow, with a complexity fit, and binarysearch against std::lower_bound at
-// nanosecond resolution, on the random data the program itself makes
-// (rand() % 1000000). The library sorts appear only at the two lengths of
-// compare.sh's table, to set this harness beside the fresh processes there.
+// What only an in-process harness shows: how the program's sort grows, with a
+// complexity fit; what its merge costs per element beside the textbook loop,
+// from the tiny merges to large ones; and binarysearch against
+// std::lower_bound at nanosecond resolution; on the random data the program
+// itself makes (rand() % 1000000). The library sorts appear only at the two
+// lengths of compare.sh's table, to set this harness beside the fresh
+// processes there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/textbook_merge.h"
 #include "harness/routines.h"
 
 namespace {
@@ -77,24 +80,78 @@ void BM_PauseResumeOnly(benchmark::State& state)
     sortbench(state, [](std::vector<int>& v) { benchmark::DoNotOptimize(v.data()); });
 }
 
-// The last merge of a sort of n values alone: two sorted halves, made with
-// the clock paused, into one run.
-void BM_Merge(benchmark::State& state)
+// What the merge step costs per element, the program's merge beside the
+// textbook loop, on the same runs. The buffer holds blocks of m values, each
+// two ascending runs of (m + 1) / 2 and m / 2 values as sort hands them over;
+// one iteration merges every block, so that the tiny merges are timed by the
+// thousand rather than one pause of the clock each. The values are either
+// random, or already in order (every left run below its right run), where
+// the textbook loop's branch goes the same way every time.
+enum Runs { randomruns, orderedruns };
+
+std::vector<int> makeruns(int m, int kind)
 {
-    const int n = static_cast<int>(state.range(0));
-    const int mid = (n - 1) / 2;
-    std::vector<int> v(n);
+    const int blocks = std::max(1, (1 << 16) / m);
+    std::vector<int> v(static_cast<size_t>(blocks) * m);
+    fillrandom(v);
+    for (int b = 0; b < blocks; ++b) {
+        const auto first = v.begin() + static_cast<std::ptrdiff_t>(b) * m;
+        const auto mid = first + (m + 1) / 2;
+        if (kind == orderedruns) {
+            std::sort(first, first + m);
+        } else {
+            std::sort(first, mid);
+            std::sort(mid, first + m);
+        }
+    }
+    return v;
+}
+
+template <typename Merge>
+void mergebench(benchmark::State& state, Merge mergeone)
+{
+    const int m = static_cast<int>(state.range(0));
+    const std::vector<int> runs = makeruns(m, static_cast<int>(state.range(1)));
+    const int blocks = static_cast<int>(runs.size()) / m;
+    std::vector<int> v = runs;
+    // Both merges must give what a reference merge gives, or their times
+    // compare nothing.
+    for (int b = 0; b < blocks; ++b) {
+        const int lo = b * m;
+        mergeone(v, lo, lo + (m - 1) / 2, lo + m - 1);
+        std::vector<int> expected(m);
+        std::merge(runs.begin() + lo, runs.begin() + lo + (m + 1) / 2,
+                   runs.begin() + lo + (m + 1) / 2, runs.begin() + lo + m, expected.begin());
+        if (!std::equal(expected.begin(), expected.end(), v.begin() + lo)) {
+            state.SkipWithError("the merge gave a wrong result");
+            return;
+        }
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        fillrandom(v);
-        std::sort(v.begin(), v.begin() + mid + 1);
-        std::sort(v.begin() + mid + 1, v.end());
+        std::copy(runs.begin(), runs.end(), v.begin());
         state.ResumeTiming();
-        merge(v, 0, mid, n - 1);
+        for (int b = 0; b < blocks; ++b) {
+            const int lo = b * m;
+            mergeone(v, lo, lo + (m - 1) / 2, lo + m - 1);
+        }
         benchmark::DoNotOptimize(v.data());
         benchmark::ClobberMemory();
     }
-    state.SetComplexityN(n);
+    // The time per element placed, whatever m.
+    state.counters["per_element"] = benchmark::Counter(
+        static_cast<double>(blocks) * m,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Merge(benchmark::State& state)
+{
+    mergebench(state, merge);
+}
+
+void BM_TextbookMerge(benchmark::State& state)
+{
+    mergebench(state, textbookmerge);
 }
 
 // Looks up a cycle of values, about half of them present, in a sorted array.
@@ -144,10 +201,13 @@ void tablesizes(benchmark::internal::Benchmark* b)
     b->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 }
 
+// Block lengths from the smallest merge sort makes to a top merge of 2^22,
+// with random and with ordered runs.
 void mergesizes(benchmark::internal::Benchmark* b)
 {
-    b->RangeMultiplier(4)->Range(1 << 10, 1 << 24)->Complexity(benchmark::oN);
-    b->Unit(benchmark::kMicrosecond);
+    b->ArgsProduct({{2, 3, 4, 8, 16, 64, 1 << 10, 1 << 16, 1 << 20, 1 << 22},
+                    {randomruns, orderedruns}});
+    b->ArgNames({"m", "ordered"})->Unit(benchmark::kMicrosecond);
 }
 
 void searchsizes(benchmark::internal::Benchmark* b)
@@ -161,6 +221,7 @@ BENCHMARK(BM_MergeSort)->Apply(sortsizes);
 BENCHMARK(BM_StdStableSort)->Apply(tablesizes);
 BENCHMARK(BM_StdSort)->Apply(tablesizes);
 BENCHMARK(BM_Merge)->Apply(mergesizes);
+BENCHMARK(BM_TextbookMerge)->Apply(mergesizes);
 BENCHMARK(BM_PauseResumeOnly)->Arg(1 << 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BinarySearch)->Apply(searchsizes);
 BENCHMARK(BM_StdLowerBound)->Apply(searchsizes);
