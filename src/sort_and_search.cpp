@@ -65,11 +65,12 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
     const int* r = right.data();
     int* out = a.data() + lo;
 
-    // Three of every four merges that sort makes join runs of one or two
-    // elements (1 + 1, 2 + 1, 2 + 2). Their places follow from a few minima
-    // and maxima, which spares such a merge the loop's set-up: the smallest
-    // of all is the smaller first element, the largest the larger last one,
-    // and what lies between is the rest of the four, or of the three.
+    // Most merges that sort makes join runs of one or two elements (1 + 1,
+    // 2 + 1, 2 + 2: about three in four for 10^6 values, five in eight for
+    // 10^7). Their places follow from a few minima and maxima, which spares
+    // such a merge the loop's set-up: the smallest of all is the smaller
+    // first element, the largest the larger last one, and what lies between
+    // is the rest of the four, or of the three.
     if (nl <= 2 && nr <= nl) {
         out[0] = std::min(l[0], r[0]);
         out[nl + nr - 1] = std::max(l[nl - 1], r[nr - 1]);
