@@ -8,15 +8,17 @@
 #  - for n doubling from 2^FROM to 2^TO, the median sort time T of ROUNDS
 #    runs, its ratio to the median at n/2, the ratio n log n growth predicts
 #    (2 log2 n / log2(n/2)), the median search time, T per element and per
-#    n log2 n, T as the model below gives it and how far T/n lies from the
-#    model's, and the median of the runs' minor page faults per element.
+#    n log2 n, the fastest run's T per element beside the model's, and the
+#    median of the runs' minor page faults per element.
 #
 # The model is T(n) = c n log2 n + d n: c n log2 n for the merging, which
 # places every element once on each of log2 n levels, and d n for what every
 # merge costs whatever its length (n - 1 merges, 2(n - 1) allocations). c and
-# d are fitted to the medians by ordinary least squares of T/n against
-# log2 n, which weighs every length alike per element; a fit of T itself
-# would follow the largest lengths alone.
+# d are fitted by ordinary least squares of T/n against log2 n, which weighs
+# every length alike per element (a fit of T itself would follow the largest
+# lengths alone), on the fastest run of each length, the one the shared
+# machine slowed least: once over all lengths, and once over the steady ones,
+# whose runs fault in at most 1.25 times the fewest pages per element.
 #
 # Each run is a fresh process pinned to one core, started by /usr/bin/time
 # for its page faults. The times are clock()'s: processor time on Linux,
@@ -80,40 +82,60 @@ awk '{ printf "| %d | %d | %d | %d | %d | %d | %d | %d |\n", $1, $2, 2 * $1 - 1,
 
 for ((k = from; k <= to; ++k)); do
     n=$((1 << k))
-    echo "$n $k $(quantile 0.5 <"$scratch/sort.$n") $(quantile 0.5 <"$scratch/search.$n")" \
-        "$(quantile 0.5 <"$scratch/faults.$n")"
+    echo "$n $k $(quantile 0.5 <"$scratch/sort.$n") $(quantile 0 <"$scratch/sort.$n")" \
+        "$(quantile 0.5 <"$scratch/search.$n") $(quantile 0.5 <"$scratch/faults.$n")"
 done >"$scratch/medians"
 echo
-# The fit line comes first, as the caption of the table whose columns use it;
-# y is T/n in ns, x is log2 n.
-awk '{ n[NR] = $1; x[NR] = $2; t[NR] = $3; s[NR] = $4; f[NR] = $5
-       y[NR] = $3 / $1 * 1e9; sx += x[NR]; sy += y[NR] }
-    END {
-        mx = sx / NR; my = sy / NR
-        for (i = 1; i <= NR; ++i) {
+# The fit lines come first, as the caption of the table whose columns use the
+# second. y is the fastest run's T/n in ns, the one least slowed by the rest
+# of the machine; x is log2 n. The steady lengths are those whose runs fault
+# in no more than 1.25 times the fewest pages per element: below them a fresh
+# process's own faults weigh on every element, above them the largest run
+# copies come from fresh mappings.
+awk '
+    function fit(label, first, last,   i, m, lo, hi, sx, sy, sxx, sxy, mx, my) {
+        for (i = first; i <= last; ++i) {
+            if (!use[i]) continue
+            if (!m) lo = x[i]
+            hi = x[i]; ++m; sx += x[i]; sy += y[i]
+        }
+        if (m < 2) {
+            printf "no fit over %s lengths: it takes two or more\n", label
+            return 0
+        }
+        mx = sx / m; my = sy / m
+        for (i = first; i <= last; ++i) {
+            if (!use[i]) continue
             sxx += (x[i] - mx) ^ 2; sxy += (x[i] - mx) * (y[i] - my)
         }
-        fitted = sxx > 0
-        if (fitted) {
-            c = sxy / sxx; d = my - c * mx
-            printf "fit over 2^%d..2^%d: T(n) = c n log2 n + d n, c = %.2f ns, d = %.1f ns, " \
-                "by least squares on T/n against log2 n (medians; every length weighs alike per element)\n",
-                x[1], x[NR], c, d
-        } else {
-            print "no fit: it takes two lengths or more"
-        }
+        c = sxy / sxx; d = my - c * mx
+        printf "fit over %s %d lengths, 2^%d..2^%d: T(n) = c n log2 n + d n, c = %.2f ns, d = %.1f ns\n",
+            label, m, lo, hi, c, d
+        return 1
+    }
+    { n[NR] = $1; x[NR] = $2; t[NR] = $3; fast[NR] = $4; s[NR] = $5; f[NR] = $6 / $1
+      y[NR] = $4 / $1 * 1e9
+      if (NR == 1 || f[NR] < fewest) fewest = f[NR] }
+    END {
+        print "least squares on the fastest run'"'"'s T/n against log2 n, every length weighing alike per element:"
+        for (i = 1; i <= NR; ++i) use[i] = 1
+        fit("all", 1, NR)
+        for (i = 1; i <= NR; ++i) use[i] = f[i] <= 1.25 * fewest
+        fitted = fit("the steady", 1, NR)
         print ""
         print "| n | sort time (median) | ratio to n/2 | n log n predicts | search time (median) " \
-            "| T/n (ns) | T/(n log2 n) (ns) | fit: c n log2 n + d n | T/n - fit (ns) | minor page faults / n |"
-        print "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+            "| T/n (ns) | T/(n log2 n) (ns) | fastest T/n (ns) | fit: c log2 n + d (ns) " \
+            "| fastest T/n - fit (ns) | minor page faults / n | steady |"
+        print "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|"
         for (i = 1; i <= NR; ++i) {
             p = i > 1 ? t[i - 1] : 0
             model = c * x[i] + d
-            printf "| %d | %.6f s | %s | %s | %.6f s | %.2f | %s | %s | %s | %.5f |\n", n[i], t[i],
+            printf "| %d | %.6f s | %s | %s | %.6f s | %.2f | %s | %.2f | %s | %s | %.5f | %s |\n",
+                n[i], t[i],
                 (p > 0 ? sprintf("%.2f", t[i] / p) : "-"),
                 (p > 0 && x[i] > 1 ? sprintf("%.2f", 2 * x[i] / (x[i] - 1)) : "-"),
-                s[i], y[i], (x[i] > 0 ? sprintf("%.2f", y[i] / x[i]) : "-"),
-                (fitted ? sprintf("%.6f s", model * n[i] / 1e9) : "-"),
-                (fitted ? sprintf("%+.2f", y[i] - model) : "-"), f[i] / n[i]
+                s[i], t[i] / n[i] * 1e9, (x[i] > 0 ? sprintf("%.2f", t[i] / n[i] * 1e9 / x[i]) : "-"),
+                y[i], (fitted ? sprintf("%.2f", model) : "-"),
+                (fitted ? sprintf("%+.2f", y[i] - model) : "-"), f[i], (use[i] ? "yes" : "")
         }
     }' "$scratch/medians"
