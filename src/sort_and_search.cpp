@@ -90,9 +90,12 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
         // next largest at the back. This relies on run lengths that differ by
         // at most one, as sort hands them over. Then no bounds test is needed:
         // neither end can use up a run before the last step. Selecting by flag
-        // spares a branch that random data would mispredict every other time.
-        // The next values are loaded before the flag is known, so that neither
-        // chain waits on its own loads.
+        // spares a branch that random data would mispredict every other time;
+        // as a ptrdiff_t rather than a bool, moving the pointers by it needs
+        // no comparison again nor a widening (31 instructions a step with
+        // g++ 12 against 39), and 1 - flag rather than !flag keeps g++ from
+        // making a branch of it. The next values are loaded before the flag is
+        // known, so that neither chain waits on its own loads.
         const int* lback = l + nl - 1;
         const int* rback = r + nr - 1;
         int* outback = out + nl + nr - 1;
