@@ -47,6 +47,7 @@ if [ "$rsssize" != 0 ]; then
     runprogram "$rsssize" -5 /usr/bin/time -o "$scratch/rss" -v
     rss=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$scratch/rss")
     faults=$(sed -n 's/^[[:space:]]*Minor (reclaiming a frame) page faults: //p' "$scratch/rss")
+    [ -n "$rss" ] && [ -n "$faults" ] || fail "/usr/bin/time -v printed no peak RSS or page faults"
 fi
 
 echo "$about"

@@ -136,6 +136,6 @@ awk '
                 (p > 0 && x[i] > 1 ? sprintf("%.2f", 2 * x[i] / (x[i] - 1)) : "-"),
                 s[i], t[i] / n[i] * 1e9, (x[i] > 0 ? sprintf("%.2f", t[i] / n[i] * 1e9 / x[i]) : "-"),
                 y[i], (fitted ? sprintf("%.2f", model) : "-"),
-                (fitted ? sprintf("%+.2f", y[i] - model) : "-"), f[i], (use[i] ? "yes" : "")
+                (fitted ? sprintf("%+.2f", y[i] - model) : "-"), f[i], (fitted && use[i] ? "yes" : "")
         }
     }' "$scratch/medians"

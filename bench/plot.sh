@@ -17,7 +17,7 @@
 #              has succeeded.
 #   -r ROUNDS  runs of each of the three per length (default 9)
 #   -c CPU     core to pin every run to with taskset (default: the last one)
-#   -f FROM    smallest length 2^FROM (default 12: about 0.3 ms, 300 ticks
+#   -f FROM    smallest length 2^FROM (default 12: 0.3 to 0.4 ms, some 300 ticks
 #              of the microsecond clock)
 #   -t TO      largest length 2^TO (default 26)
 set -euo pipefail

@@ -92,7 +92,8 @@ tally() {
 
 for i in "${!lengthlist[@]}"; do
     n=${lengthlist[$i]}
-    perf script -i "$scratch/$n.data" --no-inline -F ip,sym,dso 2>/dev/null | tally "$n" "${runlist[$i]}"
+    perf script -i "$scratch/$n.data" --no-inline -F ip,sym,dso 2>"$scratch/script.err" |
+        tally "$n" "${runlist[$i]}" || fail "perf script failed at n = $n: $(head -1 "$scratch/script.err")"
 done >"$scratch/table"
 
 echo "$about"

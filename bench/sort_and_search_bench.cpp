@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -86,13 +87,14 @@ void BM_PauseResumeOnly(benchmark::State& state)
 // one iteration merges every block, so that the tiny merges are timed by the
 // thousand rather than one pause of the clock each. The values are either
 // random, or already in order (every left run below its right run), where
-// the textbook loop's branch goes the same way every time.
+// the textbook loop's branch goes the same way every time and its last loop
+// copies the whole right run.
 enum Runs { randomruns, orderedruns };
 
 std::vector<int> makeruns(int m, int kind)
 {
     const int blocks = std::max(1, (1 << 16) / m);
-    std::vector<int> v(static_cast<size_t>(blocks) * m);
+    std::vector<int> v(static_cast<std::size_t>(blocks) * m);
     fillrandom(v);
     for (int b = 0; b < blocks; ++b) {
         const auto first = v.begin() + static_cast<std::ptrdiff_t>(b) * m;
