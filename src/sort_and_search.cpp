@@ -57,33 +57,49 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
 {
     ++y;
     assert(0 <= lo && lo <= mid && mid < hi && static_cast<std::size_t>(hi) < a.size());
-    const std::vector<int> left(a.begin() + lo, a.begin() + mid + 1);
-    const std::vector<int> right(a.begin() + mid + 1, a.begin() + hi + 1);
     const int nl = mid - lo + 1;
     const int nr = hi - mid;
-    const int* l = left.data();
-    const int* r = right.data();
     int* out = a.data() + lo;
 
     // Most merges that sort makes join runs of one or two elements (1 + 1,
     // 2 + 1, 2 + 2: about three in four for 10^6 values, five in eight for
-    // 10^7). Their places follow from a few minima and maxima, which spares
-    // such a merge the loop's set-up: the smallest of all is the smaller
-    // first element, the largest the larger last one, and what lies between
-    // is the rest of the four, or of the three.
-    if (nl <= 2 && nr <= nl) {
-        out[0] = std::min(l[0], r[0]);
-        out[nl + nr - 1] = std::max(l[nl - 1], r[nr - 1]);
-        if (nr == 2) {
-            const int larger = std::max(l[0], r[0]);
-            const int smaller = std::min(l[1], r[1]);
-            out[1] = std::min(larger, smaller);
-            out[2] = std::max(larger, smaller);
-        } else if (nl == 2) {
-            out[1] = std::max(l[0], std::min(l[1], r[0]));
-        }
+    // 10^7). Their places follow from a few minima and maxima: the smallest
+    // of all is the smaller first element, the largest the larger last one,
+    // and what lies between is the rest of the three or four. Each of them
+    // makes its copies at a length the compiler knows, which takes a move
+    // where a copy of unknown length calls memcpy, and is spared the loop's
+    // set-up.
+    if (nl == 1 && nr == 1) {
+        const std::vector<int> left(out, out + 1);
+        const std::vector<int> right(out + 1, out + 2);
+        out[0] = std::min(left[0], right[0]);
+        out[1] = std::max(left[0], right[0]);
         return;
     }
+    if (nl == 2 && nr == 1) {
+        const std::vector<int> left(out, out + 2);
+        const std::vector<int> right(out + 2, out + 3);
+        out[0] = std::min(left[0], right[0]);
+        out[1] = std::max(left[0], std::min(left[1], right[0]));
+        out[2] = std::max(left[1], right[0]);
+        return;
+    }
+    if (nl == 2 && nr == 2) {
+        const std::vector<int> left(out, out + 2);
+        const std::vector<int> right(out + 2, out + 4);
+        const int largerfirst = std::max(left[0], right[0]);
+        const int smallerlast = std::min(left[1], right[1]);
+        out[0] = std::min(left[0], right[0]);
+        out[1] = std::min(largerfirst, smallerlast);
+        out[2] = std::max(largerfirst, smallerlast);
+        out[3] = std::max(left[1], right[1]);
+        return;
+    }
+
+    const std::vector<int> left(out, out + nl);
+    const std::vector<int> right(out + nl, out + nl + nr);
+    const int* l = left.data();
+    const int* r = right.data();
 
     if (nl == nr || nl == nr + 1) {
         // Each step places the next smallest element at the front and the
