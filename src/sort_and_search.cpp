@@ -224,9 +224,9 @@ bool readfailed()
     return true;
 }
 
-// Writes prompt and reads one whole number from min to max into value, asking
-// again after anything else; false, with a message, once the input has ended
-// or failed or the output cannot be written.
+// Writes prompt, reads one whole number from min to max into value, asking
+// again after anything else, and ends the line; false, with a message, once
+// the input has ended or failed or the output cannot be written.
 bool readint(const char* prompt, int min, int max, int& value)
 {
     for (;;) {
@@ -254,7 +254,10 @@ bool readint(const char* prompt, int min, int max, int& value)
             const bool wholetoken =
                 next == std::char_traits<char>::eof() || std::isspace(next);
             if (wholetoken && value >= min && value <= max) {
-                return true;
+                // What follows the number costs time and memory that nobody
+                // could see the result of, once this line end is lost.
+                std::cout << std::endl;
+                return outputok();
             }
         }
         if (readfailed()) {
@@ -324,7 +327,6 @@ int main()
     if (!readint("Laenge des arrays: ", 1, maxlength, length)) {
         return 1;
     }
-    std::cout << std::endl;
 
     std::vector<int> a;
     try {
@@ -344,7 +346,6 @@ int main()
     if (!readint("Wieviele Elemente sollen angezeigt werden? ", intmin, intmax, shown)) {
         return 1;
     }
-    std::cout << std::endl;
     if (shown > length) {
         shown = length;
     }
@@ -384,7 +385,6 @@ int main()
     if (!readint("gesuchtes Datenelement: ", intmin, intmax, value)) {
         return 1;
     }
-    std::cout << std::endl;
 
     const std::clock_t searchstart = std::clock();
     const int position = binarysearch(value, a, 0, static_cast<int>(a.size()) - 1);
