@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -160,6 +161,63 @@ TEST(BadInput, SaysSoWhenTheInputCannotBeRead)
     EXPECT_EQ(1, outcome.status);
     EXPECT_EQ("sort_and_search: Die Eingabe konnte nicht gelesen werden.\n", plain(outcome.err));
     EXPECT_EQ(std::string(lengthprompt) + "\n", plain(outcome.out));
+}
+
+// A read that fails after the program has read some of its input. Standard
+// input is a local socket whose other end is closed with unread data waiting
+// in it: the program reads what was sent, and its next read fails with
+// ECONNRESET.
+TEST(BadInput, SaysSoWhenReadingFailsLater)
+{
+    if (windowstarget()) {
+        GTEST_SKIP() << "the reset socket is this system's";
+    }
+    const std::string readfailed = "sort_and_search: Die Eingabe konnte nicht gelesen werden.\n";
+    struct Late {
+        const char* name;
+        const char* sent;  // what arrives before the read fails
+        // How standard output ends: the prompt at which the read failed and
+        // the line end that keeps the message off the prompt's line.
+        std::string tail;
+    };
+    const Late cases[] = {
+        // After a complete report the answer to the closing prompt cannot be
+        // read: unlike the end of the input there, this is no success.
+        {"at the closing prompt", "4\n0\n-5\n", std::string(counters) + "\n"},
+        // Digits that the failure follows are a whole number: the next
+        // question is asked, and its read reports the failure.
+        {"right after the digits of the length", "8", std::string(countprompt) + "\n"},
+    };
+    for (const Late& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends));
+        ChildOptions options;
+        const int programend = ends[1];
+        options.setup = [programend]() -> std::string {
+            if (dup2(programend, 0) != 0) {
+                return std::string("dup2: ") + std::strerror(errno);
+            }
+            return {};
+        };
+        Child child(options);
+        const std::string sent = c.sent;
+        ASSERT_EQ(static_cast<ssize_t>(sent.size()), write(ends[0], sent.data(), sent.size()));
+        // A byte written into the program's end waits, unread, in this end;
+        // closing this end then resets the connection.
+        ASSERT_EQ(1, write(ends[1], "x", 1));
+        close(ends[1]);
+        close(ends[0]);
+        const Outcome outcome = child.finish();
+        ASSERT_FALSE(outcome.timedout);
+        ASSERT_EQ(0, outcome.signal);
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(readfailed, plain(outcome.err));
+        const std::string out = plain(outcome.out);
+        ASSERT_LE(c.tail.size(), out.size()) << out;
+        EXPECT_EQ(c.tail, out.substr(out.size() - c.tail.size())) << out;
+    }
 }
 
 // Output to a full device or to a closed descriptor: the first prompt cannot
