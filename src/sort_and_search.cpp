@@ -248,8 +248,9 @@ bool readint(const char* prompt, int min, int max, int& value)
             return false;
         }
         if (std::cin >> value) {
-            // "12abc" or "3.5" must not pass as 12 or 3; the end of the input
-            // right after the digits is still a number.
+            // "12abc" or "3.5" must not pass as 12 or 3. Digits that the end
+            // of the input or a failed read follows are still a whole number;
+            // a failed read is reported when the next entry is read.
             const int next = std::cin.peek();
             const bool wholetoken =
                 next == std::char_traits<char>::eof() || std::isspace(next);
