@@ -128,12 +128,26 @@ for guide in README.txt LIESMICH.txt; do
         grep -qF -- "$quote" "$root/$docdir$guide" || fail "$guide does not quote $quote"
     done
     # The exercise's table: the ratio that n log n growth predicts for each
-    # doubling, as awk computes it.
+    # doubling and for the whole range, and linear growth for the whole
+    # range, as awk computes them.
     for ((n = 100000; n < 12800000; n *= 2)); do
         ratio=$(LC_ALL=C awk -v n=$n 'BEGIN { printf "%.3f", 2 * log(2 * n) / log(n) }')
         grep -qE "^ +$n +-> +$((2 * n)) +${ratio/./\\.}"$'\r?$' "$root/$docdir$guide" ||
             fail "$guide does not predict $ratio for $n -> $((2 * n))"
     done
+    ratio=$(LC_ALL=C awk 'BEGIN { printf "%.1f", 128 * log(12800000) / log(100000) }')
+    grep -qE "^ +100000 +-> +12800000 +${ratio/./\\.} \(n log n\), $((12800000 / 100000)) \(linear\)"$'\r?$' \
+        "$root/$docdir$guide" ||
+        fail "$guide does not predict $ratio and $((12800000 / 100000)) for 100000 -> 12800000"
+    # The awk command the guide gives prints the guide's table line for line.
+    awkprogram=$(tr -d '\r' <"$root/$docdir$guide" | sed -n "/^  awk 'BEGIN/,/}'\$/p" |
+        sed "s/^  //; 1s/^awk '//; \$s/'\$//")
+    [ -n "$awkprogram" ] || fail "$guide gives no awk command for the exercise's table"
+    table=$(LC_ALL=C awk "$awkprogram") || fail "$guide's awk command fails"
+    while IFS= read -r line; do
+        tr -d '\r' <"$root/$docdir$guide" | grep -qxF -- "$line" ||
+            fail "$guide's awk command prints a line its table lacks: $line"
+    done <<<"$table"
 done
 check_text "${docdir}LICENSE.txt"
 [ "$(head -n 1 "$root/${docdir}LICENSE.txt" | tr -d '\r')" = "MIT License" ] &&
