@@ -109,16 +109,55 @@ needprogram() {
     fi
 }
 
+# cores LIST: the cores of a list as taskset and /proc write it (0-3,8,10-11),
+# one a line.
+cores() {
+    local part IFS=,
+    for part in $1; do
+        if [[ $part =~ ^([0-9]+)-([0-9]+)$ ]]; then
+            seq "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+        elif [[ $part =~ ^[0-9]+$ ]]; then
+            echo "$part"
+        fi
+    done
+}
+
+allowedcores() {  # the cores this script may run on, as a list (0-14)
+    sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status
+}
+
+machinecores() {  # the cores the machine has online, as a list
+    cat /sys/devices/system/cpu/online 2>/dev/null || echo "0-$(($(nproc --all) - 1))"
+}
+
+# checkcore CORE: stops the script, before anything is run, unless CORE is a
+# core of this machine that this script may run on and taskset can pin to.
+checkcore() {
+    local core=$1
+    [[ $core =~ ^[0-9]+$ ]] || fail "\"$core\" is not a core number (a core is given as 0, 1, ...)"
+    core=$((10#$core))
+    cores "$(machinecores)" | grep -qx "$core" ||
+        fail "core $core does not exist on this machine (its cores: $(machinecores))"
+    cores "$(allowedcores)" | grep -qx "$core" ||
+        fail "core $core is not among the cores this script may run on ($(allowedcores))"
+    taskset -c "$core" true 2>"$scratch/pinerror" ||
+        fail "taskset cannot pin to core $core: $(head -1 "$scratch/pinerror")"
+}
+
+lastcore() {  # the last core this script may run on (under taskset -c 12-14, core 14)
+    local last
+    last=$(cores "$(allowedcores)" | tail -1)
+    echo "${last:-$(($(nproc) - 1))}"
+}
+
 # Sets pin to the taskset command that keeps each run on one core: -c CPU,
 # or else the last core this script may run on (under taskset -c 12-14,
-# core 14, not the third core of the machine).
+# core 14, not the third core of the machine; on a machine of two cores,
+# core 1). A core that cannot be had stops the script here, before any run.
 setpin() {
-    if [ -z "$cpu" ]; then
-        local allowed
-        allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
-        cpu=${allowed##*[,-]}
-        [ -n "$cpu" ] || cpu=$(($(nproc) - 1))
-    fi
+    [ -n "$cpu" ] || cpu=$(lastcore)
+    checkcore "$cpu"
+    cpu=$((10#$cpu))
     pin=(taskset -c "$cpu")
 }
 

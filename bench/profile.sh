@@ -16,7 +16,9 @@
 #
 #   bench/profile.sh [-c CPU] [-n LENGTHS] [-p RUNS]
 #
-#   -c CPU      core to pin every run to with taskset (default: the last one)
+#   -c CPU      core to pin every run to with taskset (default: the last core
+#               this script may run on); a core that does not exist or may not
+#               be used is refused before anything runs
 #   -n LENGTHS  comma-separated lengths (default 4096,65536,1000000,10000000,33554432)
 #   -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)
 set -euo pipefail
