@@ -259,7 +259,8 @@ quantile() {
         printf "%.6f", (i < NR) ? v[i] + (h - int(h)) * (v[i + 1] - v[i]) : v[NR] }'
 }
 
-machine() {  # one line: date, processor, cores, the core pinned to
+machine() {  # one line: date, processor, the machine's cores, the core pinned to
     echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'); cpu: $(lscpu 2>/dev/null |
-        sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; pinned to core $cpu; rounds: $rounds"
+        sed -n 's/^Model name: *//p' | head -1), $(nproc --all) cores; pinned to core $cpu; rounds: $rounds"
 }
+
