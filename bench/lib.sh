@@ -264,3 +264,33 @@ machine() {  # one line: date, processor, the machine's cores, the core pinned t
         sed -n 's/^Model name: *//p' | head -1), $(nproc --all) cores; pinned to core $cpu; rounds: $rounds"
 }
 
+# fastestcore CORES [OTHER]: of the cores listed (as taskset writes them:
+# 9-14), the one where $program sorts 10^6 values fastest: the fastest of
+# $pickrounds (default 3) fresh runs on each, a run on every core in turn,
+# so that a slow stretch of the machine falls on all of them alike; OTHER,
+# if given, is a core not to pick when another one is listed. Tells each
+# core's fastest time on standard error. Every core is checked before
+# anything runs.
+fastestcore() {
+    local list=() core round t other=${2:-} tries=${pickrounds:-3}
+    mapfile -t list < <(cores "$1")
+    [ ${#list[@]} -gt 0 ] || fail "\"$1\" names no core (a list is written as 9-14 or 3,5)"
+    for core in "${list[@]}"; do
+        checkcore "$core"
+    done
+    if [ -n "$other" ] && [ ${#list[@]} -gt 1 ]; then
+        mapfile -t list < <(printf '%s\n' "${list[@]}" | grep -vx "$other")
+    fi
+    for ((round = 0; round < tries; ++round)); do
+        for core in "${list[@]}"; do
+            cpu=$core
+            programtime 1000000 >>"$scratch/core.$core"
+        done
+    done
+    for core in "${list[@]}"; do
+        t=$(quantile 0 <"$scratch/core.$core")
+        rm -f "$scratch/core.$core"
+        echo "core $core: fastest of $tries sorts of 10^6 values $t s" >&2
+        echo "$t $core"
+    done | sort -g | head -1 | awk '{ print $2 }'
+}
