@@ -51,24 +51,23 @@ int z = 0;
 int y = 0;
 int x = 0;
 
-// 0 <= lo <= mid < hi < a.size(), a[lo..mid] and a[mid+1..hi] ascending
-// -> a[lo..hi] ascending, stable.
+// a[lo..mid] and a[mid+1..hi] ascending, the left run as long as the right
+// one or one longer, as sort hands them over -> a[lo..hi] ascending, stable.
 void merge(std::vector<int>& a, int lo, int mid, int hi)
 {
     ++y;
-    assert(0 <= lo && lo <= mid && mid < hi && static_cast<std::size_t>(hi) < a.size());
     const int nl = mid - lo + 1;
     const int nr = hi - mid;
+    assert(0 <= lo && 1 <= nr && (nl == nr || nl == nr + 1) &&
+           static_cast<std::size_t>(hi) < a.size());
     int* out = a.data() + lo;
 
-    // Most merges that sort makes join runs of one or two elements (1 + 1,
-    // 2 + 1, 2 + 2: about three in four for 10^6 values, five in eight for
-    // 10^7). Their places follow from a few minima and maxima: the smallest
-    // of all is the smaller first element, the largest the larger last one,
-    // and what lies between is the rest of the three or four. Each of them
-    // makes its copies at a length the compiler knows, which takes a move
-    // where a copy of unknown length calls memcpy, and is spared the loop's
-    // set-up.
+    // Every merge, the shortest too, first copies both runs into two fresh
+    // vectors, as the algorithm is meant to show, and then places the
+    // elements from the copies. Most merges join runs of one or two elements
+    // (1 + 1, 2 + 1, 2 + 2). There the smallest of all is the smaller first
+    // element, the largest the larger last one, and what lies between is the
+    // rest, so a few minima and maxima place them.
     if (nl == 1 && nr == 1) {
         const std::vector<int> left(out, out + 1);
         const std::vector<int> right(out + 1, out + 2);
@@ -98,67 +97,59 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
 
     const std::vector<int> left(out, out + nl);
     const std::vector<int> right(out + nl, out + nl + nr);
+
+    // The merge works from both ends at once: each step places the smallest
+    // element not yet placed at the front and the largest at the back. The
+    // copies are only read, and the front takes only from their fronts and
+    // the back only from their backs, each writing places of its own. Before
+    // step s each end has taken s - 1 elements in all, fewer than either run
+    // holds, so neither can use up a run before the last step, and the loop
+    // needs no test for one: it only counts steps. The two ends cannot meet
+    // either: after nr steps the front has placed the nr smallest elements
+    // and the back the nr largest, and 2 nr is at most nl + nr.
+    //
+    // A flag of 0 or 1 rather than a branch selects each element: on random
+    // values a branch would go either way, and the processor would guess
+    // wrong about every other time. The values for the next step are read
+    // whichever element is taken, so neither end waits for its choice.
     const int* l = left.data();
     const int* r = right.data();
-
-    if (nl == nr || nl == nr + 1) {
-        // Each step places the next smallest element at the front and the
-        // next largest at the back. This relies on run lengths that differ by
-        // at most one, as sort hands them over. Then no bounds test is needed:
-        // neither end can use up a run before the last step. Selecting by flag
-        // spares a branch that random data would mispredict every other time;
-        // as a ptrdiff_t rather than a bool, moving the pointers by it needs
-        // no comparison again nor a widening (31 instructions a step with
-        // g++ 12 against 39), and 1 - flag rather than !flag keeps g++ from
-        // making a branch of it. The next values are loaded before the flag is
-        // known, so that neither chain waits on its own loads.
-        const int* lback = l + nl - 1;
-        const int* rback = r + nr - 1;
-        int* outback = out + nl + nr - 1;
-        int lv = *l, rv = *r, lbv = *lback, rbv = *rback;
-        // Before the last step l[1], r[1], lback[-1] and rback[-1] all lie
-        // within their runs.
-        for (int step = 1; step < nr; ++step) {
-            const std::ptrdiff_t takeright = rv < lv;  // equal values: the left one first
-            *out++ = takeright ? rv : lv;
-            const int lnext = l[1], rnext = r[1];
-            lv = takeright ? lv : lnext;
-            rv = takeright ? rnext : rv;
-            l += 1 - takeright;
-            r += takeright;
-
-            const std::ptrdiff_t takeleft = rbv < lbv;  // equal values: the right one last
-            *outback-- = takeleft ? lbv : rbv;
-            const int lprev = lback[-1], rprev = rback[-1];
-            lbv = takeleft ? lprev : lbv;
-            rbv = takeleft ? rbv : rprev;
-            lback -= takeleft;
-            rback -= 1 - takeleft;
-        }
-        const std::ptrdiff_t takeright = rv < lv;
-        *out = takeright ? rv : lv;
+    const int* lback = l + nl - 1;
+    const int* rback = r + nr - 1;
+    int* outback = out + nl + nr - 1;
+    int lv = *l, rv = *r, lbv = *lback, rbv = *rback;
+    for (int step = 1; step < nr; ++step) {
+        const std::ptrdiff_t takeright = rv < lv;  // equal values: the left one first
+        *out++ = takeright ? rv : lv;
+        const int lnext = l[1], rnext = r[1];
+        lv = takeright ? lv : lnext;
+        rv = takeright ? rnext : rv;
         l += 1 - takeright;
         r += takeright;
-        const std::ptrdiff_t takeleft = rbv < lbv;
-        *outback = takeleft ? lbv : rbv;
-        // An odd total leaves exactly one element between the two ends. Only
-        // then is lback moved on: with equal lengths it could point before
-        // the left copy.
-        if (nl > nr) {
-            lback -= takeleft;
-            out[1] = l <= lback ? *l : *r;
-        }
-        return;
-    }
 
-    // Runs of any other lengths: one comparison per element, then the tail.
-    const int* lend = l + nl;
-    const int* rend = r + nr;
-    while (l != lend && r != rend) {
-        *out++ = *r < *l ? *r++ : *l++;
+        const std::ptrdiff_t takeleft = rbv < lbv;  // equal values: the right one last
+        *outback-- = takeleft ? lbv : rbv;
+        const int lprev = lback[-1], rprev = rback[-1];
+        lbv = takeleft ? lprev : lbv;
+        rbv = takeleft ? rbv : rprev;
+        lback -= takeleft;
+        rback -= 1 - takeleft;
     }
-    out = std::copy(l, lend, out);
-    std::copy(r, rend, out);
+    // The last step places the nr-th element at each end. With equal run
+    // lengths that is all of them.
+    const std::ptrdiff_t takeright = rv < lv;
+    *out = takeright ? rv : lv;
+    l += 1 - takeright;
+    r += takeright;
+    const std::ptrdiff_t takeleft = rbv < lbv;
+    *outback = takeleft ? lbv : rbv;
+    // With a left run one longer, one element is left between the two ends:
+    // the one that neither end took. Only then is lback moved on; with equal
+    // lengths it could point before the left copy.
+    if (nl > nr) {
+        lback -= takeleft;
+        out[1] = l <= lback ? *l : *r;
+    }
 }
 
 // a[lo..hi] -> a[lo..hi] ascending, stable.

@@ -142,9 +142,11 @@ TEST(MergeSort, SortsSubRangeAndLeavesTheRestUntouched)
     EXPECT_EQ(3, y - y0);
 }
 
-// merge on its own, for every pair of run lengths up to 9 (those sort makes
-// and the lopsided ones it never makes), inside a guarded array.
-TEST(Merge, JoinsRunsOfEveryLengthPair)
+// merge on its own, for every pair of run lengths that sort hands over (the
+// left run as long as the right one or one longer) up to 12 + 12: the three
+// shortest merges, the two-ended loop with an even and an odd total, and
+// loops of several steps. Guard elements on both sides must stay.
+TEST(Merge, JoinsEveryPairOfRunLengthsThatSortMakes)
 {
     std::mt19937 gen(7);
     struct Pattern {
@@ -159,6 +161,8 @@ TEST(Merge, JoinsRunsOfEveryLengthPair)
         {"all equal", [](int, int, std::mt19937&) { return 5; }},
         {"left equal to right's first",
          [](int side, int i, std::mt19937&) { return side == 0 ? 3 : 3 + i; }},
+        {"right equal to left's last",
+         [](int side, int i, std::mt19937&) { return side == 1 ? 9 : i; }},
         {"random ties", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 4); }},
         {"random",
          [](int, int, std::mt19937& g) {
@@ -167,35 +171,60 @@ TEST(Merge, JoinsRunsOfEveryLengthPair)
     };
     const int guard = -777;
     for (const Pattern& pattern : patterns) {
-        for (int nl = 1; nl <= 9; ++nl) {
-            for (int nr = 1; nr <= 9; ++nr) {
+        for (int nr = 1; nr <= 12; ++nr) {
+            for (int nl : {nr, nr + 1}) {
                 SCOPED_TRACE(std::string(pattern.name) + ", runs of " + std::to_string(nl) +
                              " and " + std::to_string(nr));
-                std::vector<int> left(nl), right(nr);
-                for (int i = 0; i < nl; ++i) {
-                    left[i] = pattern.make(0, i, gen);
-                }
-                for (int i = 0; i < nr; ++i) {
-                    right[i] = pattern.make(1, i, gen);
-                }
-                std::sort(left.begin(), left.end());
-                std::sort(right.begin(), right.end());
+                // Random patterns draw afresh for each pair, so repeat them.
+                for (int draw = 0; draw < 20; ++draw) {
+                    std::vector<int> left(nl), right(nr);
+                    for (int i = 0; i < nl; ++i) {
+                        left[i] = pattern.make(0, i, gen);
+                    }
+                    for (int i = 0; i < nr; ++i) {
+                        right[i] = pattern.make(1, i, gen);
+                    }
+                    std::sort(left.begin(), left.end());
+                    std::sort(right.begin(), right.end());
 
-                std::vector<int> v(2, guard);
-                v.insert(v.end(), left.begin(), left.end());
-                v.insert(v.end(), right.begin(), right.end());
-                v.insert(v.end(), 2, guard);
-                std::vector<int> expected(2, guard);
-                std::merge(left.begin(), left.end(), right.begin(), right.end(),
-                           std::back_inserter(expected));
-                expected.insert(expected.end(), 2, guard);
+                    std::vector<int> v(2, guard);
+                    v.insert(v.end(), left.begin(), left.end());
+                    v.insert(v.end(), right.begin(), right.end());
+                    v.insert(v.end(), 2, guard);
+                    std::vector<int> expected(2, guard);
+                    std::merge(left.begin(), left.end(), right.begin(), right.end(),
+                               std::back_inserter(expected));
+                    expected.insert(expected.end(), 2, guard);
 
-                const int y0 = y, z0 = z;
-                merge(v, 2, 2 + nl - 1, 2 + nl + nr - 1);
-                EXPECT_EQ(expected, v);
-                EXPECT_EQ(1, y - y0);
-                EXPECT_EQ(0, z - z0);
+                    const int y0 = y, z0 = z;
+                    merge(v, 2, 2 + nl - 1, 2 + nl + nr - 1);
+                    ASSERT_EQ(expected, v) << "left " << describe(left) << "right "
+                                           << describe(right);
+                    EXPECT_EQ(1, y - y0);
+                    EXPECT_EQ(0, z - z0);
+                }
             }
         }
     }
+}
+
+// With assertions on, runs that sort never hands over stop the program
+// rather than being merged wrongly.
+TEST(MergeDeathTest, RefusesRunsThatSortNeverMakes)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Runs {
+        int lo, mid, hi;
+    };
+    const Runs lopsided[] = {{0, 0, 2}, {0, 2, 3}, {0, 1, 4}, {1, 3, 4}, {0, 2, 5}};
+    for (const Runs& runs : lopsided) {
+        SCOPED_TRACE(std::to_string(runs.lo) + ".." + std::to_string(runs.mid) + ".." +
+                     std::to_string(runs.hi));
+        std::vector<int> v{1, 2, 3, 4, 5};
+        EXPECT_DEATH(merge(v, runs.lo, runs.mid, runs.hi), "nl == nr");
+    }
+#endif
 }

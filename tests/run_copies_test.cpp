@@ -14,8 +14,9 @@
 TEST(Merge, CopiesBothRunsBeforePlacingAnything)
 {
     // The left run above the right one, so that every merge moves every value.
-    for (int nl = 1; nl <= 9; ++nl) {
-        for (int nr = 1; nr <= 9; ++nr) {
+    // Every pair of run lengths that sort hands over, up to 9 + 8.
+    for (int nr = 1; nr <= 8; ++nr) {
+        for (int nl : {nr, nr + 1}) {
             SCOPED_TRACE("runs of " + std::to_string(nl) + " and " + std::to_string(nr));
             std::vector<int> v(2, -777);
             for (int i = 0; i < nl; ++i) {
