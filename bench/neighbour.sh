@@ -6,7 +6,10 @@
 # counts in registers and touches no memory), and, with -o, with the
 # streaming neighbour on another core. The neighbour is bench/neighbour.cpp,
 # compiled here with g++. Prints each comparison as compare.sh prints it,
-# then a table of the ratios under each condition.
+# then a table of the ratios under each condition, and one of a further run
+# of the program at the largest length under each, timed by /usr/bin/time:
+# its wall-clock time beside the processor time it used, which shows how
+# much of the core the neighbour took.
 #
 # Two programs pinned to one core share it by turns, and clock() counts on
 # Linux the processor time of the program alone: a neighbour that only
@@ -38,6 +41,7 @@ program=$1
 reference=$2
 [[ $mib =~ ^[0-9]+$ ]] && [ "$mib" -ge 1 ] || fail "-s takes a whole number of MiB, not \"$mib\""
 need g++ g++
+need /usr/bin/time time
 needprogram "$program" "the program"
 needprogram "$reference" "the reference"
 checkneeds
@@ -55,6 +59,8 @@ stopneighbour() {
 trap 'stopneighbour; rm -rf "$scratch"' EXIT
 
 neighbour=$scratch/neighbour
+IFS=, read -r -a sizelist <<<"$sizes"
+largest=$(printf '%s\n' "${sizelist[@]}" | sort -n | tail -1)
 g++ -std=c++17 -O2 "$here/neighbour.cpp" -o "$neighbour"
 
 # compare LABEL [CORE MODE...]: compare.sh on the core of the runs, with
@@ -74,6 +80,9 @@ compare() {
     conditions+=("$label")
     "$here/compare.sh" -c "$cpu" -r "$rounds" -n "$sizes" -m 0 "$program" "$reference" \
         >"$scratch/c${#conditions[@]}" || fail "compare.sh failed with the neighbour: $label"
+    runprogram "$largest" -5 /usr/bin/time -o "$scratch/time" -f '%e %U %S'
+    awk -v label="$label" -v t="$(printed "Zeitaufwand zum Sortieren von $largest Elementen")" '{
+        printf "| %s | %.2f s | %.2f s | %s s |\n", label, $1, $2 + $3, t }' "$scratch/time" >>"$scratch/times"
     stopneighbour
 }
 
@@ -96,3 +105,9 @@ for i in "${!conditions[@]}"; do
     awk -F'|' -v label="${conditions[$i]}" '/^\| [0-9]/ {
         printf "|%s| %s |%s|%s|%s|%s|\n", $2, label, $6, $7, $8, $9 }' "$scratch/c$((i + 1))"
 done | sort -t'|' -k2,2n -s
+echo
+echo "one further run of the program at n = $largest under each condition, timed by /usr/bin/time:"
+echo
+echo "| neighbour | wall-clock time | processor time (user + system) | sort time printed |"
+echo "|---|---:|---:|---:|"
+cat "$scratch/times"
