@@ -26,8 +26,8 @@ needprogram "$program" "the program"
 checkneeds
 quietwine
 
-list=${cpu:-$(allowedcores)}
-best=$(pickrounds=$rounds fastestcore "$list" 2>"$scratch/cores") || {
+candidates=${cpu:-$(allowedcores)}
+best=$(pickrounds=$rounds fastestcore "$candidates" 2>"$scratch/cores") || {
     cat "$scratch/cores" >&2
     exit 1
 }
