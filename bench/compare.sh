@@ -11,7 +11,9 @@
 #
 #   -n SIZES   comma-separated array lengths (default 1000000,10000000)
 #   -r ROUNDS  runs of each of the three per length (default 7)
-#   -c CPU     core to pin every run to with taskset (default: the last one)
+#   -c CPU     core to pin every run to with taskset (default: the last core
+#              this script may run on); a core that does not exist or may not
+#              be used is refused before anything runs
 #   -m N       length for the peak-RSS run, 0 for none (default 10000000;
 #              needs /usr/bin/time, Debian package time)
 #   RUNNER     a command to start both with, e.g. wine; its environment is

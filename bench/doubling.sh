@@ -30,7 +30,9 @@
 #   RUNNER     a command to start it with, e.g. wine (WINEDEBUG is -all
 #              unless it is set)
 #   -r ROUNDS  runs per length for the times (default 9)
-#   -c CPU     core to pin every run to with taskset (default: the last one)
+#   -c CPU     core to pin every run to with taskset (default: the last core
+#              this script may run on); a core that does not exist or may not
+#              be used is refused before anything runs
 #   -f FROM    smallest length of the doubling table 2^FROM (default 10)
 #   -t TO      largest length 2^TO (default 26)
 set -euo pipefail

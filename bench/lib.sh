@@ -109,16 +109,55 @@ needprogram() {
     fi
 }
 
+# cores LIST: the cores of a list as taskset and /proc write it (0-3,8,10-11),
+# one a line.
+cores() {
+    local part IFS=,
+    for part in $1; do
+        if [[ $part =~ ^([0-9]+)-([0-9]+)$ ]]; then
+            seq "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+        elif [[ $part =~ ^[0-9]+$ ]]; then
+            echo "$part"
+        fi
+    done
+}
+
+allowedcores() {  # the cores this script may run on, as a list (0-14)
+    sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status
+}
+
+machinecores() {  # the cores the machine has online, as a list
+    cat /sys/devices/system/cpu/online 2>/dev/null || echo "0-$(($(nproc --all) - 1))"
+}
+
+# checkcore CORE: stops the script, before anything is run, unless CORE is a
+# core of this machine that this script may run on and taskset can pin to.
+checkcore() {
+    local core=$1
+    [[ $core =~ ^[0-9]+$ ]] || fail "\"$core\" is not a core number (a core is given as 0, 1, ...)"
+    core=$((10#$core))
+    cores "$(machinecores)" | grep -qx "$core" ||
+        fail "core $core does not exist on this machine (its cores: $(machinecores))"
+    cores "$(allowedcores)" | grep -qx "$core" ||
+        fail "core $core is not among the cores this script may run on ($(allowedcores))"
+    taskset -c "$core" true 2>"$scratch/pinerror" ||
+        fail "taskset cannot pin to core $core: $(head -1 "$scratch/pinerror")"
+}
+
+lastcore() {  # the last core this script may run on (under taskset -c 12-14, core 14)
+    local last
+    last=$(cores "$(allowedcores)" | tail -1)
+    echo "${last:-$(($(nproc) - 1))}"
+}
+
 # Sets pin to the taskset command that keeps each run on one core: -c CPU,
 # or else the last core this script may run on (under taskset -c 12-14,
-# core 14, not the third core of the machine).
+# core 14, not the third core of the machine; on a machine of two cores,
+# core 1). A core that cannot be had stops the script here, before any run.
 setpin() {
-    if [ -z "$cpu" ]; then
-        local allowed
-        allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
-        cpu=${allowed##*[,-]}
-        [ -n "$cpu" ] || cpu=$(($(nproc) - 1))
-    fi
+    [ -n "$cpu" ] || cpu=$(lastcore)
+    checkcore "$cpu"
+    cpu=$((10#$cpu))
     pin=(taskset -c "$cpu")
 }
 
@@ -139,12 +178,22 @@ fail() {  # fail MESSAGE...: says it on standard error and stops the script
 # run LABEL COMMAND... < input: COMMAND on the pinned core, its output
 # (without the carriage returns of a Windows program) left in $scratch/out.
 # A run that fails stops the script there, named by LABEL, so that no table
-# is printed from it: the scripts measure everything before they print.
+# is printed from it: the scripts measure everything before they print. The
+# run is a fresh process that taskset pins to the core before it becomes
+# COMMAND, so that a pin that fails is told as such, not as COMMAND failing.
 run() {
     local status=0
     lastrun=$1
     shift
-    "${pin[@]}" "$@" >"$scratch/raw" || status=$?
+    rm -f "$scratch/pinned"
+    (
+        taskset -p -c "$cpu" "$BASHPID" >/dev/null 2>"$scratch/pinerror" || exit 1
+        : >"$scratch/pinned"
+        exec "$@"
+    ) >"$scratch/raw" || status=$?
+    [ -e "$scratch/pinned" ] ||
+        fail "taskset could not pin to core $cpu, so $lastrun was not started:" \
+            "$(head -1 "$scratch/pinerror")"
     [ "$status" -eq 0 ] || fail "$lastrun failed with status $status"
     tr -d '\r' <"$scratch/raw" >"$scratch/out"
 }
@@ -210,7 +259,38 @@ quantile() {
         printf "%.6f", (i < NR) ? v[i] + (h - int(h)) * (v[i + 1] - v[i]) : v[NR] }'
 }
 
-machine() {  # one line: date, processor, cores, the core pinned to
+machine() {  # one line: date, processor, the machine's cores, the core pinned to
     echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'); cpu: $(lscpu 2>/dev/null |
-        sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; pinned to core $cpu; rounds: $rounds"
+        sed -n 's/^Model name: *//p' | head -1), $(nproc --all) cores; pinned to core $cpu; rounds: $rounds"
+}
+
+# fastestcore CORES [OTHER]: of the cores listed (as taskset writes them:
+# 9-14), the one where $program sorts 10^6 values fastest: the fastest of
+# $pickrounds (default 3) fresh runs on each, a run on every core in turn,
+# so that a slow stretch of the machine falls on all of them alike; OTHER,
+# if given, is a core not to pick when another one is listed. Tells each
+# core's fastest time on standard error. Every core is checked before
+# anything runs.
+fastestcore() {
+    local list=() core round t other=${2:-} tries=${pickrounds:-3}
+    mapfile -t list < <(cores "$1")
+    [ ${#list[@]} -gt 0 ] || fail "\"$1\" names no core (a list is written as 9-14 or 3,5)"
+    for core in "${list[@]}"; do
+        checkcore "$core"
+    done
+    if [ -n "$other" ] && [ ${#list[@]} -gt 1 ]; then
+        mapfile -t list < <(printf '%s\n' "${list[@]}" | grep -vx "$other")
+    fi
+    for ((round = 0; round < tries; ++round)); do
+        for core in "${list[@]}"; do
+            cpu=$core
+            programtime 1000000 >>"$scratch/core.$core"
+        done
+    done
+    for core in "${list[@]}"; do
+        t=$(quantile 0 <"$scratch/core.$core")
+        rm -f "$scratch/core.$core"
+        echo "core $core: fastest of $tries sorts of 10^6 values $t s" >&2
+        echo "$t $core"
+    done | sort -g | head -1 | awk '{ print $2 }'
 }

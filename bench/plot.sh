@@ -16,7 +16,9 @@
 #              beside it as .dat. Both are written only once the whole run
 #              has succeeded.
 #   -r ROUNDS  runs of each of the three per length (default 9)
-#   -c CPU     core to pin every run to with taskset (default: the last one)
+#   -c CPU     core to pin every run to with taskset (default: the last core
+#              this script may run on); a core that does not exist or may not
+#              be used is refused before anything runs
 #   -f FROM    smallest length 2^FROM (default 12: 0.3 to 0.4 ms, some 300 ticks
 #              of the microsecond clock)
 #   -t TO      largest length 2^TO (default 26)
