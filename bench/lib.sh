@@ -178,22 +178,14 @@ fail() {  # fail MESSAGE...: says it on standard error and stops the script
 # run LABEL COMMAND... < input: COMMAND on the pinned core, its output
 # (without the carriage returns of a Windows program) left in $scratch/out.
 # A run that fails stops the script there, named by LABEL, so that no table
-# is printed from it: the scripts measure everything before they print. The
-# run is a fresh process that taskset pins to the core before it becomes
-# COMMAND, so that a pin that fails is told as such, not as COMMAND failing.
+# is printed from it: the scripts measure everything before they print.
+# setpin has already seen taskset pin to the core, so a failure here is the
+# command's.
 run() {
     local status=0
     lastrun=$1
     shift
-    rm -f "$scratch/pinned"
-    (
-        taskset -p -c "$cpu" "$BASHPID" >/dev/null 2>"$scratch/pinerror" || exit 1
-        : >"$scratch/pinned"
-        exec "$@"
-    ) >"$scratch/raw" || status=$?
-    [ -e "$scratch/pinned" ] ||
-        fail "taskset could not pin to core $cpu, so $lastrun was not started:" \
-            "$(head -1 "$scratch/pinerror")"
+    "${pin[@]}" "$@" >"$scratch/raw" || status=$?
     [ "$status" -eq 0 ] || fail "$lastrun failed with status $status"
     tr -d '\r' <"$scratch/raw" >"$scratch/out"
 }
@@ -284,6 +276,7 @@ fastestcore() {
     for ((round = 0; round < tries; ++round)); do
         for core in "${list[@]}"; do
             cpu=$core
+            pin=(taskset -c "$core")
             programtime 1000000 >>"$scratch/core.$core"
         done
     done

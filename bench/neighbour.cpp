@@ -2,7 +2,7 @@
 // being timed. "stream MIB" reads and writes a buffer of MIB mebibytes from
 // end to end, over and over, so that whatever it shares with them (the
 // core's caches, the memory bandwidth) is taken from them; "spin" only
-// counts, in registers, taking processor time and nothing else. It runs
+// counts in one word, taking processor time and next to nothing else. It runs
 // until it is killed.
 //
 //   neighbour stream MIB | neighbour spin
@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "spin") == 0 && argc == 2) {
+    if (argc == 2 && std::strcmp(argv[1], "spin") == 0) {
         volatile unsigned long count = 0;
         for (;;) {
             count = count + 1;

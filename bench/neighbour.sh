@@ -3,7 +3,7 @@
 # one core with no neighbour, then with a neighbour pinned to the same core
 # that streams through a buffer of MIB mebibytes (reading and writing it
 # from end to end, over and over), then with one there that only spins (it
-# counts in registers and touches no memory), and, with -o, with the
+# counts in one word of memory), and, with -o, with the
 # streaming neighbour on another core. The neighbour is bench/neighbour.cpp,
 # compiled here with g++. Prints each comparison as compare.sh prints it,
 # then a table of the ratios under each condition, and one of a further run

@@ -43,15 +43,10 @@ about=$(machine | sed "s/; rounds: [0-9]*$//")
 for i in "${!lengthlist[@]}"; do
     n=${lengthlist[$i]} r=${runlist[$i]}
     echo "recording n = $n, $r fresh processes" >&2
-    # The workload leaves a mark once taskset has pinned it, so that a pin
-    # that fails is not told as perf failing.
-    rm -f "$scratch/pinned"
     perf record -q -o "$scratch/$n.data" -e cpu-clock -F 20000 --call-graph dwarf -m 1024 -- \
-        "${pin[@]}" bash -c ': >"$3"; for ((i = 0; i < $2; ++i)); do printf "%s\n0\n-5\n\n" "$1" | "$0" >/dev/null; done' \
-        "$program" "$n" "$r" "$scratch/pinned" || {
-        [ -e "$scratch/pinned" ] || fail "taskset could not pin the runs at n = $n to core $cpu"
+        "${pin[@]}" bash -c 'for ((i = 0; i < $2; ++i)); do printf "%s\n0\n-5\n\n" "$1" | "$0" >/dev/null; done' \
+        "$program" "$n" "$r" ||
         fail "perf record failed at n = $n"
-    }
 done
 
 # tally N RUNS < the samples as perf script prints them, one block each:

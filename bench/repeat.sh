@@ -45,14 +45,9 @@ needprogram "$reference" "the reference"
 checkneeds
 quietwine
 
+# With -p, fastestcore checks every candidate before its first run.
 picked=()
-if [ -n "$candidates" ]; then
-    mapfile -t list < <(cores "$candidates")
-    [ ${#list[@]} -gt 0 ] || fail "-p \"$candidates\" names no core"
-    for core in "${list[@]}"; do
-        checkcore "$core"
-    done
-else
+if [ -z "$candidates" ]; then
     if [ -z "$cpu" ]; then
         cpu=$(cores "$(allowedcores)" | tail -2 | paste -sd,)
         [ -n "$cpu" ] || cpu=$(lastcore)
