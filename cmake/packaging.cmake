@@ -1,7 +1,8 @@
 # The downloads: the program, its guide in English (README.txt) and in
-# German (LIESMICH.txt), the learner's page numbers.md and the licence, packed by CPack as a ZIP for
-# Windows and a .tar.gz for Linux (the windows-package and package
-# presets), each named with the version and the platform.
+# German (LIESMICH.txt), the learner's page numbers.md and the licence,
+# packed by CPack as a ZIP for Windows and a .tar.gz for Linux (the
+# windows-package and package presets), each named with the version and the
+# platform.
 include(GNUInstallDirs)
 
 if(WIN32)

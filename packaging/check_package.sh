@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # ARCHIVE: meets a package as its user does. Checks that it holds exactly
 # the program, its guides README.txt (English) and LIESMICH.txt (German),
-# the learner's page numbers.md and LICENSE.txt, laid out as its platform unpacks it: a .zip with its files at
-# its top, since Extract All unpacks into a folder named like the ZIP; a
-# .tar.gz in one top folder of its name, since tar unpacks where it is
-# started. Unpacks it so into a fresh directory whose path has a space in
-# it; checks that the texts are plain ASCII (numbers.md: UTF-8) with that
-# platform's line ends and that both guides quote the program's texts and the exercise's
-# predictions right; and runs the unpacked program through one whole
+# the learner's page numbers.md and LICENSE.txt, laid out as its platform
+# unpacks it: a .zip with its files at its top, since Extract All unpacks
+# into a folder named like the ZIP; a .tar.gz in one top folder of its name,
+# since tar unpacks where it is started. Unpacks it so into a fresh
+# directory whose path has a space in it; checks that the texts are plain
+# ASCII with that platform's line ends and that both guides quote the
+# program's texts and the exercise's predictions right; and runs the unpacked program through one whole
 # dialogue: natively from a .tar.gz, under Wine in a prefix of its own from
 # a .zip.
 set -euo pipefail
@@ -30,7 +30,7 @@ esac
 version=${BASH_REMATCH[1]}
 
 # Every tool the check uses, before it starts.
-for tool in awk file iconv od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
+for tool in awk file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -92,19 +92,13 @@ else
 fi
 [ "$(ls -A "$dest")" = "$top" ] || fail "unpacks into $(ls -A "$dest" | tr '\n' ' ')instead of $top"
 
-# FILE [utf8]: plain ASCII lines (or, with utf8, UTF-8 text), each ended by
-# the platform's line end.
+# FILE: plain ASCII lines, each ended by the platform's line end.
 check_text() {
     local file=$root/$1 lines crs crlfs
     [ -s "$file" ] || fail "$1 is empty"
     [ "$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')" = 0a ] ||
         fail "the last line of $1 has no line end"
-    if [ "${2-}" = utf8 ]; then
-        iconv -f UTF-8 -t UTF-8 "$file" >/dev/null 2>&1 || fail "$1 is not UTF-8 text"
-        if LC_ALL=C grep -q "[$(printf '\001-\010\013-\014\016-\037\177')]" "$file"; then
-            fail "$1 holds control characters"
-        fi
-    elif LC_ALL=C grep -q "[^[:print:]$(printf '\t\r')]" "$file"; then
+    if LC_ALL=C grep -q "[^[:print:]$(printf '\t\r')]" "$file"; then
         fail "$1 is not plain ASCII text"
     fi
     lines=$(tr -cd '\n' <"$file" | wc -c)
@@ -156,9 +150,8 @@ for guide in README.txt LIESMICH.txt; do
             fail "$guide's awk command prints a line its table lacks: $line"
     done <<<"$table"
 done
-# The learner's page, as the guides name it: Markdown read as text; it
-# writes the micro sign (U+00B5) in UTF-8.
-check_text "${docdir}numbers.md" utf8
+# The learner's page, as the guides name it: Markdown, read as text.
+check_text "${docdir}numbers.md"
 [ "$(head -n 1 "$root/${docdir}numbers.md" | tr -d '\r')" = "# What the numbers show" ] ||
     fail "numbers.md is not the learner's page \"What the numbers show\""
 check_text "${docdir}LICENSE.txt"
