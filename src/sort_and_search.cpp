@@ -30,7 +30,6 @@
 //
 //   press ENTER to leave
 
-#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cstddef>
@@ -61,57 +60,27 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
     assert(0 <= lo && 1 <= nr && (nl == nr || nl == nr + 1) &&
            static_cast<std::size_t>(hi) < a.size());
     int* out = a.data() + lo;
-
-    // Every merge, the shortest too, first copies both runs into two fresh
-    // vectors, as the algorithm is meant to show, and then places the
-    // elements from the copies. Most merges join runs of one or two elements
-    // (1 + 1, 2 + 1, 2 + 2). There the smallest of all is the smaller first
-    // element, the largest the larger last one, and what lies between is the
-    // rest, so a few minima and maxima place them.
-    if (nl == 1 && nr == 1) {
-        const std::vector<int> left(out, out + 1);
-        const std::vector<int> right(out + 1, out + 2);
-        out[0] = std::min(left[0], right[0]);
-        out[1] = std::max(left[0], right[0]);
-        return;
-    }
-    if (nl == 2 && nr == 1) {
-        const std::vector<int> left(out, out + 2);
-        const std::vector<int> right(out + 2, out + 3);
-        out[0] = std::min(left[0], right[0]);
-        out[1] = std::max(left[0], std::min(left[1], right[0]));
-        out[2] = std::max(left[1], right[0]);
-        return;
-    }
-    if (nl == 2 && nr == 2) {
-        const std::vector<int> left(out, out + 2);
-        const std::vector<int> right(out + 2, out + 4);
-        const int largerfirst = std::max(left[0], right[0]);
-        const int smallerlast = std::min(left[1], right[1]);
-        out[0] = std::min(left[0], right[0]);
-        out[1] = std::min(largerfirst, smallerlast);
-        out[2] = std::max(largerfirst, smallerlast);
-        out[3] = std::max(left[1], right[1]);
-        return;
-    }
-
     const std::vector<int> left(out, out + nl);
     const std::vector<int> right(out + nl, out + nl + nr);
 
-    // The merge works from both ends at once: each step places the smallest
-    // element not yet placed at the front and the largest at the back. The
-    // copies are only read, and the front takes only from their fronts and
-    // the back only from their backs, each writing places of its own. Before
-    // step s each end has taken s - 1 elements in all, fewer than either run
-    // holds, so neither can use up a run before the last step, and the loop
-    // needs no test for one: it only counts steps. The two ends cannot meet
-    // either: after nr steps the front has placed the nr smallest elements
-    // and the back the nr largest, and 2 nr is at most nl + nr.
+    // The merge works from both ends at once. Each step places at the front
+    // the smaller of the two first elements not yet taken there (the left one
+    // of two equal ones) and at the back the larger of the two last ones (the
+    // right one of two equal ones), so equal values keep their order. Each end
+    // is an ordinary merge, run from its own end over copies that nothing
+    // writes, so what one end takes cannot mislead the other. After nr steps
+    // the front has placed the nr smallest elements in a[lo..lo+nr-1] and the
+    // back the nr largest in a[hi-nr+1..hi]; 2 nr is at most nl + nr, so the
+    // two ends never write the same place.
     //
-    // A flag of 0 or 1 rather than a branch selects each element: on random
-    // values a branch would go either way, and the processor would guess
-    // wrong about every other time. The values for the next step are read
-    // whichever element is taken, so neither end waits for its choice.
+    // A step also reads, at each end, the element after the one it may take
+    // (l[1] and r[1], lback[-1] and rback[-1]). Before step s each end has
+    // taken s - 1 elements, so the elements read lie at most s places from the
+    // start (or the end) of their copy. While s < nr <= nl that is inside both
+    // copies; this is also why neither end can run out of a copy and the loop
+    // need only count steps. At the last step, s = nr, a read ahead could fall
+    // one place past a copy, so that step stands outside the loop and reads
+    // nothing ahead.
     const int* l = left.data();
     const int* r = right.data();
     const int* lback = l + nl - 1;
@@ -119,7 +88,7 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
     int* outback = out + nl + nr - 1;
     int lv = *l, rv = *r, lbv = *lback, rbv = *rback;
     for (int step = 1; step < nr; ++step) {
-        const std::ptrdiff_t takeright = rv < lv;  // equal values: the left one first
+        const std::ptrdiff_t takeright = rv < lv;
         *out++ = takeright ? rv : lv;
         const int lnext = l[1], rnext = r[1];
         lv = takeright ? lv : lnext;
@@ -127,7 +96,7 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
         l += 1 - takeright;
         r += takeright;
 
-        const std::ptrdiff_t takeleft = rbv < lbv;  // equal values: the right one last
+        const std::ptrdiff_t takeleft = rbv < lbv;
         *outback-- = takeleft ? lbv : rbv;
         const int lprev = lback[-1], rprev = rback[-1];
         lbv = takeleft ? lprev : lbv;
@@ -135,18 +104,19 @@ void merge(std::vector<int>& a, int lo, int mid, int hi)
         lback -= takeleft;
         rback -= 1 - takeleft;
     }
-    // The last step places the nr-th element at each end. With equal run
-    // lengths that is all of them.
     const std::ptrdiff_t takeright = rv < lv;
     *out = takeright ? rv : lv;
-    l += 1 - takeright;
-    r += takeright;
     const std::ptrdiff_t takeleft = rbv < lbv;
     *outback = takeleft ? lbv : rbv;
-    // With a left run one longer, one element is left between the two ends:
-    // the one that neither end took. Only then is lback moved on; with equal
-    // lengths it could point before the left copy.
+    // With equal run lengths every element is placed. With a left run one
+    // longer, one place is left between the two ends, for the one element
+    // that neither end took. If the left copy still holds an element between
+    // its front l and its back lback, that is the one; else it is the right
+    // copy's next. Only here is lback moved past the last step's element:
+    // with equal lengths it could move before the start of the left copy.
     if (nl > nr) {
+        l += 1 - takeright;
+        r += takeright;
         lback -= takeleft;
         out[1] = l <= lback ? *l : *r;
     }
@@ -301,13 +271,12 @@ bool waitforenter()
 void tuneallocator()
 {
 #if defined(__GLIBC__)
-    // Every merge allocates its two run copies afresh. Left to itself, glibc
-    // maps the copies of the first merge of each size above 128 KiB from the
-    // system and trims freed memory off the top of its heap, so that the
-    // largest merges fault their pages in anew. Copies and free memory up to
-    // 32 MiB stay on the heap instead: a sort of 10^7 values then makes 1 mmap
-    // and 15 brk calls and about 19,600 page faults rather than 17, 56 and
-    // 38,800 (strace -f -c -e trace=mmap,munmap,brk; /usr/bin/time -f %R).
+    // Every merge allocates its two run copies afresh and frees them when it
+    // returns. Left to itself, glibc would map the largest copies (above
+    // 128 KiB) from the system and hand free memory at the top of its heap
+    // back, so the largest merges would have their memory mapped and touched
+    // anew each time. Copies of up to 32 MiB, and free memory up to that much, stay
+    // in the program's heap instead, to be used again by the next merge.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif

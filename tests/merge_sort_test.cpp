@@ -143,9 +143,9 @@ TEST(MergeSort, SortsSubRangeAndLeavesTheRestUntouched)
 }
 
 // merge on its own, for every pair of run lengths that sort hands over (the
-// left run as long as the right one or one longer) up to 13 + 12: the three
-// shortest merges, the two-ended loop with an even and an odd total, and
-// loops of several steps. Guard elements on both sides must stay.
+// left run as long as the right one or one longer) up to 13 + 12: the
+// shortest merges, whose loop makes no step, the two-ended loop with an even
+// and an odd total, and loops of several steps. Guard elements on both sides must stay.
 TEST(Merge, JoinsEveryPairOfRunLengthsThatSortMakes)
 {
     std::mt19937 gen(7);
