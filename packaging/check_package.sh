@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # ARCHIVE: meets a package as its user does. Checks that it holds exactly
 # the program, its guides README.txt (English) and LIESMICH.txt (German),
-# the learner's page numbers.md and LICENSE.txt, laid out as its platform
-# unpacks it: a .zip with its files at its top, since Extract All unpacks
-# into a folder named like the ZIP; a .tar.gz in one top folder of its name,
-# since tar unpacks where it is started. Unpacks it so into a fresh
-# directory whose path has a space in it; checks that the texts are plain
-# ASCII with that platform's line ends and that both guides quote the
-# program's texts and the exercise's predictions right; and runs the unpacked program through one whole
-# dialogue: natively from a .tar.gz, under Wine in a prefix of its own from
-# a .zip.
+# the learner's page numbers.md, the program's source sort_and_search.cpp
+# and LICENSE.txt, laid out as its platform unpacks it: a .zip with its
+# files at its top, since Extract All unpacks into a folder named like the
+# ZIP; a .tar.gz in one top folder of its name, since tar unpacks where it
+# is started. Unpacks it so into a fresh directory whose path has a space in
+# it; checks that the texts are plain ASCII with that platform's line ends,
+# that the source is src/sort_and_search.cpp but for its line ends, and that
+# both guides quote the program's texts and the exercise's predictions
+# right; and runs the unpacked program through one whole dialogue: natively
+# from a .tar.gz, under Wine in a prefix of its own from a .zip.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -63,7 +64,7 @@ else
     fi
 fi
 contents=("$program" "${docdir}README.txt" "${docdir}LIESMICH.txt" "${docdir}numbers.md"
-    "${docdir}LICENSE.txt")
+    "${docdir}sort_and_search.cpp" "${docdir}LICENSE.txt")
 expected=$(printf '%s\n' "${contents[@]/#/$prefix}" | sort)
 files=$(grep -v '/$' <<<"$entries" | sort)
 [ "$files" = "$expected" ] ||
@@ -154,6 +155,10 @@ done
 check_text "${docdir}numbers.md"
 [ "$(head -n 1 "$root/${docdir}numbers.md" | tr -d '\r')" = "# What the numbers show" ] ||
     fail "numbers.md is not the learner's page \"What the numbers show\""
+# The source that numbers.md quotes, beside it: the program's own text.
+check_text "${docdir}sort_and_search.cpp"
+tr -d '\r' <"$root/${docdir}sort_and_search.cpp" | cmp -s - <(tr -d '\r' <"$here/../src/sort_and_search.cpp") ||
+    fail "sort_and_search.cpp is not the program's source src/sort_and_search.cpp"
 check_text "${docdir}LICENSE.txt"
 [ "$(head -n 1 "$root/${docdir}LICENSE.txt" | tr -d '\r')" = "MIT License" ] &&
     grep -q '^Copyright (c) [0-9]* the sort_and_search authors' "$root/${docdir}LICENSE.txt" ||
