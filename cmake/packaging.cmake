@@ -1,8 +1,8 @@
 # The downloads: the program, its guide in English (README.txt) and in
-# German (LIESMICH.txt), the learner's page numbers.md and the licence,
-# packed by CPack as a ZIP for Windows and a .tar.gz for Linux (the
-# windows-package and package presets), each named with the version and the
-# platform.
+# German (LIESMICH.txt), the learner's page numbers.md, the program's source
+# sort_and_search.cpp and the licence, packed by CPack as a ZIP for Windows
+# and a .tar.gz for Linux (the windows-package and package presets), each
+# named with the version and the platform.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -34,19 +34,24 @@ configure_file(packaging/LIESMICH.txt.in ${sort_and_search_docs}/LIESMICH.txt
                @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
 configure_file(LICENSE ${sort_and_search_docs}/LICENSE.txt
                @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
-# The learner's page goes beside the guides that point to it: Markdown, read
-# as text, so it is copied as it is but for the line ends (configure_file
-# would replace anything in it that looks like @NAME@).
-set(sort_and_search_numbers ${PROJECT_SOURCE_DIR}/doc/numbers.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sort_and_search_numbers})
-file(READ ${sort_and_search_numbers} numbers)
-string(REPLACE "\r\n" "\n" numbers "${numbers}")
-if(sort_and_search_newlines STREQUAL CRLF)
-  string(REPLACE "\n" "\r\n" numbers "${numbers}")
-endif()
-file(WRITE ${sort_and_search_docs}/numbers.md "${numbers}")
+# The learner's page goes beside the guides that point to it, and the
+# program's source beside the page that quotes it: both are read as text, so
+# they are copied as they are but for the line ends (configure_file would
+# replace anything in them that looks like @NAME@).
+function(sort_and_search_copy_text source name)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  if(sort_and_search_newlines STREQUAL CRLF)
+    string(REPLACE "\n" "\r\n" text "${text}")
+  endif()
+  file(WRITE ${sort_and_search_docs}/${name} "${text}")
+endfunction()
+sort_and_search_copy_text(${PROJECT_SOURCE_DIR}/doc/numbers.md numbers.md)
+sort_and_search_copy_text(${PROJECT_SOURCE_DIR}/src/sort_and_search.cpp sort_and_search.cpp)
 install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LIESMICH.txt
-              ${sort_and_search_docs}/numbers.md ${sort_and_search_docs}/LICENSE.txt
+              ${sort_and_search_docs}/numbers.md ${sort_and_search_docs}/sort_and_search.cpp
+              ${sort_and_search_docs}/LICENSE.txt
         DESTINATION ${sort_and_search_docdir})
 
 # The Release build carries no debug information; stripping drops the

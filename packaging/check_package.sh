@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # ARCHIVE: meets a package as its user does. Checks that it holds exactly
 # the program, its guides README.txt (English) and LIESMICH.txt (German),
-# the learner's page numbers.md and LICENSE.txt, laid out as its platform
-# unpacks it: a .zip with its files at its top, since Extract All unpacks
-# into a folder named like the ZIP; a .tar.gz in one top folder of its name,
-# since tar unpacks where it is started. Unpacks it so into a fresh
-# directory whose path has a space in it; checks that the texts are plain
-# ASCII with that platform's line ends and that both guides quote the
-# program's texts and the exercise's predictions right; and runs the unpacked program through one whole
-# dialogue: natively from a .tar.gz, under Wine in a prefix of its own from
-# a .zip.
+# the learner's page numbers.md, the program's source sort_and_search.cpp
+# and LICENSE.txt, laid out as its platform unpacks it: a .zip with its
+# files at its top, since Extract All unpacks into a folder named like the
+# ZIP; a .tar.gz in one top folder of its name, since tar unpacks where it
+# is started. Unpacks it so into a fresh directory whose path has a space in
+# it; checks that the texts are plain ASCII with that platform's line ends,
+# that the source is src/sort_and_search.cpp but for its line ends, and that
+# both guides quote the program's texts and give the exercise's predictions
+# right; and runs the unpacked program through one whole dialogue: natively
+# from a .tar.gz, under Wine in a prefix of its own from a .zip.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -63,7 +64,7 @@ else
     fi
 fi
 contents=("$program" "${docdir}README.txt" "${docdir}LIESMICH.txt" "${docdir}numbers.md"
-    "${docdir}LICENSE.txt")
+    "${docdir}sort_and_search.cpp" "${docdir}LICENSE.txt")
 expected=$(printf '%s\n' "${contents[@]/#/$prefix}" | sort)
 files=$(grep -v '/$' <<<"$entries" | sort)
 [ "$files" = "$expected" ] ||
@@ -128,32 +129,48 @@ for guide in README.txt LIESMICH.txt; do
     for quote in "${quotes[@]}"; do
         grep -qF -- "$quote" "$root/$docdir$guide" || fail "$guide does not quote $quote"
     done
-    # The exercise's table: the ratio that n log n growth predicts for each
-    # doubling and for the whole range, and linear growth for the whole
-    # range, as awk computes them.
-    for ((n = 100000; n < 12800000; n *= 2)); do
-        ratio=$(LC_ALL=C awk -v n=$n 'BEGIN { printf "%.3f", 2 * log(2 * n) / log(n) }')
-        grep -qE "^ +$n +-> +$((2 * n)) +${ratio/./\\.}"$'\r?$' "$root/$docdir$guide" ||
-            fail "$guide does not predict $ratio for $n -> $((2 * n))"
-    done
-    ratio=$(LC_ALL=C awk 'BEGIN { printf "%.1f", 128 * log(12800000) / log(100000) }')
-    grep -qE "^ +100000 +-> +12800000 +${ratio/./\\.} \(n log n\), $((12800000 / 100000)) \(linear\)"$'\r?$' \
-        "$root/$docdir$guide" ||
-        fail "$guide does not predict $ratio and $((12800000 / 100000)) for 100000 -> 12800000"
-    # The awk command the guide gives prints the guide's table line for line.
+    # The exercise's predictions, as the check computes them: the awk command
+    # the guide gives prints, for each doubling, the ratio that n log n growth
+    # predicts and, for the whole range, that and linear growth's; the text
+    # names the first and the last doubling's and the whole range's, with a
+    # decimal point or (in German) a comma.
     awkprogram=$(tr -d '\r' <"$root/$docdir$guide" | sed -n "/^  awk 'BEGIN/,/}'\$/p" |
         sed "s/^  //; 1s/^awk '//; \$s/'\$//")
-    [ -n "$awkprogram" ] || fail "$guide gives no awk command for the exercise's table"
+    [ -n "$awkprogram" ] || fail "$guide gives no awk command for the exercise's predictions"
     table=$(LC_ALL=C awk "$awkprogram") || fail "$guide's awk command fails"
-    while IFS= read -r line; do
-        tr -d '\r' <"$root/$docdir$guide" | grep -qxF -- "$line" ||
-            fail "$guide's awk command prints a line its table lacks: $line"
-    done <<<"$table"
+    [ "$(wc -l <<<"$table")" -eq 8 ] ||
+        fail "$guide's awk command prints $(wc -l <<<"$table") lines, not 7 doublings and the whole range"
+    ratios=()
+    for ((n = 100000; n < 12800000; n *= 2)); do
+        ratio=$(LC_ALL=C awk -v n=$n 'BEGIN { printf "%.3f", 2 * log(2 * n) / log(n) }')
+        ratios+=("$ratio")
+        grep -qE "^ +$n +-> +$((2 * n)) +${ratio/./\\.}$" <<<"$table" ||
+            fail "$guide's awk command does not predict $ratio for $n -> $((2 * n))"
+    done
+    for ratio in "${ratios[0]}" "${ratios[-1]}"; do
+        grep -qE "(^|[^0-9])${ratio/./[.,]}([^0-9]|$)" "$root/$docdir$guide" ||
+            fail "$guide does not name the prediction $ratio"
+    done
+    # Any other ratio of a doubling the text names is one of them too.
+    for named in $(grep -v "^  " "$root/$docdir$guide" | grep -oE '(^|[^0-9.,])2[.,][01][0-9]{2}([^0-9]|$)' |
+        grep -oE '2[.,][0-9]{3}' | tr , .); do
+        [[ " ${ratios[*]} " == *" $named "* ]] || fail "$guide names $named, which no doubling predicts"
+    done
+    ratio=$(LC_ALL=C awk 'BEGIN { printf "%.1f", 128 * log(12800000) / log(100000) }')
+    grep -qE "^ +100000 +-> +12800000 +${ratio/./\\.} \(n log n\), $((12800000 / 100000)) \(linear\)$" \
+        <<<"$table" ||
+        fail "$guide's awk command does not predict $ratio and $((12800000 / 100000)) for 100000 -> 12800000"
+    grep -qE "between 128 and ${ratio/./[.]}|zwischen 128 und ${ratio/./,}" "$root/$docdir$guide" ||
+        fail "$guide does not put the whole range between 128 and $ratio"
 done
 # The learner's page, as the guides name it: Markdown, read as text.
 check_text "${docdir}numbers.md"
 [ "$(head -n 1 "$root/${docdir}numbers.md" | tr -d '\r')" = "# What the numbers show" ] ||
     fail "numbers.md is not the learner's page \"What the numbers show\""
+# The source that numbers.md quotes, beside it: the program's own text.
+check_text "${docdir}sort_and_search.cpp"
+tr -d '\r' <"$root/${docdir}sort_and_search.cpp" | cmp -s - <(tr -d '\r' <"$here/../src/sort_and_search.cpp") ||
+    fail "sort_and_search.cpp is not the program's source src/sort_and_search.cpp"
 check_text "${docdir}LICENSE.txt"
 [ "$(head -n 1 "$root/${docdir}LICENSE.txt" | tr -d '\r')" = "MIT License" ] &&
     grep -q '^Copyright (c) [0-9]* the sort_and_search authors' "$root/${docdir}LICENSE.txt" ||
