@@ -14,16 +14,19 @@
 # name, because sort reaches its last merge by a tail jump and nothing else
 # calls merge.
 #
-#   bench/profile.sh [-c CPU] [-n LENGTHS] [-p RUNS]
+#   bench/profile.sh [-c CPU | -q CORES] [-n LENGTHS] [-p RUNS]
 #
 #   -c CPU      core to pin every run to with taskset (default: the last core
 #               this script may run on); a core that does not exist or may not
 #               be used is refused before anything runs
+#   -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
+#               program built here sorts 10^6 values fastest
 #   -n LENGTHS  comma-separated lengths (default 4096,65536,1000000,10000000,33554432)
 #   -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
+count=1
 lengths=4096,65536,1000000,10000000,33554432
 processes=300,50,5,1,1
 parseopts "n:lengths p:processes" "$@"
@@ -31,13 +34,14 @@ parseopts "n:lengths p:processes" "$@"
 need perf linux-perf
 need g++ g++
 checkneeds
-setpin
+plan
 IFS=, read -r -a lengthlist <<<"$lengths"
 IFS=, read -r -a runlist <<<"$processes"
 [ ${#lengthlist[@]} -eq ${#runlist[@]} ] || fail "-n and -p must name as many figures"
 
 program=$scratch/sort_and_search
 g++ -std=c++17 -O3 -DNDEBUG -static -Wl,--eh-frame-hdr "$top/src/sort_and_search.cpp" -o "$program"
+pinfor 1
 
 about=$(machine | sed "s/; rounds: [0-9]*$//")
 for i in "${!lengthlist[@]}"; do

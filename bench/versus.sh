@@ -5,7 +5,7 @@
 # table: per length the median and the fastest run of each, and the second
 # build's time over the first's, by the medians and by the fastest runs.
 #
-#   bench/versus.sh [-n SIZES] [-r ROUNDS] [-c CPU] FIRST SECOND [RUNNER...]
+#   bench/versus.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] FIRST SECOND [RUNNER...]
 #
 #   FIRST      the program to compare against, e.g. an older build
 #   SECOND     the program compared with it
@@ -14,11 +14,15 @@
 #   -c CPU     core to pin every run to with taskset (default: the last core
 #              this script may run on); a core that does not exist or may not
 #              be used is refused before anything runs
-#   RUNNER     a command to start both with, e.g. wine
+#   -q CORES   in place of -c: the core of this list (9-14, 3,5) where FIRST
+#              sorts 10^6 values fastest
+#   RUNNER     a command to start both with, e.g. wine (WINEDEBUG is -all
+#              unless it is set)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 rounds=21
+count=1
 sizes=4096,65536,1000000,10000000
 parseopts "n:sizes" "$@"
 set -- "${operands[@]}"
@@ -30,8 +34,9 @@ runner=("$@")
 needprogram "$first" "the first program"
 needprogram "$second" "the second program"
 checkneeds
-setpin
-quietwine
+program=$first
+plan
+pinfor 1
 
 about=$(machine)
 IFS=, read -r -a sizelist <<<"$sizes"
@@ -40,7 +45,7 @@ for ((round = 0; round < rounds; ++round)); do
         for k in 0 1; do
             if [ $(((round + k) % 2)) = 0 ]; then which=first; else which=second; fi
             program=${!which}
-            programtime "$n" >>"$scratch/$which.$n"
+            programtime "$n" >>"$data/$which.$n"
         done
     done
 done
@@ -51,10 +56,8 @@ echo
 echo "| n | first (median) | second (median) | first (fastest) | second (fastest) | second / first (medians) | second / first (fastest) |"
 echo "|---:|---:|---:|---:|---:|---:|---:|"
 for n in "${sizelist[@]}"; do
-    awk -v n="$n" \
-        -v a="$(quantile 0.5 <"$scratch/first.$n")" -v af="$(quantile 0 <"$scratch/first.$n")" \
-        -v b="$(quantile 0.5 <"$scratch/second.$n")" -v bf="$(quantile 0 <"$scratch/second.$n")" '
-        function ratio(x, y) { return y > 0 ? sprintf("%.3f", x / y) : "-" }
-        BEGIN { printf "| %d | %.6f s | %.6f s | %.6f s | %.6f s | %s | %s |\n", n, a, b, af, bf,
-            ratio(b, a), ratio(bf, af) }'
-done
+    figures "$n" first second
+done | awk '
+    function ratio(x, y) { return y > 0 ? sprintf("%.3f", x / y) : "-" }
+    { printf "| %d | %.6f s | %.6f s | %.6f s | %.6f s | %s | %s |\n", $1, $2, $4, $3, $5,
+        ratio($4, $2), ratio($5, $3) }'
