@@ -1,4 +1,4 @@
-// A neighbour for bench/neighbour.sh: work that shares a core with the runs
+// A neighbour for bench/compare.sh -l: work that shares a core with the runs
 // being timed. "stream MIB" reads and writes a buffer of MIB mebibytes from
 // end to end, over and over, so that whatever it shares with them (the
 // core's caches, the memory bandwidth) is taken from them; "spin" only
