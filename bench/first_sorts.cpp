@@ -59,6 +59,12 @@ int main(int argc, char** argv)
     const int rounds = std::atoi(argv[3]);
     const std::string warmup = argc > 4 ? argv[4] : "none";
     const int size = argc > 5 ? std::atoi(argv[5]) : 0;
+    const bool sized = warmup == "touch" || warmup == "sorts";
+    if (n < 1 || rounds < 1 || (sized && size < 1) ||
+        (!sized && warmup != "none" && warmup != "allocs")) {
+        std::fprintf(stderr, "usage: first_sorts program|stable|sort N ROUNDS [WARMUP]\n");
+        return 2;
+    }
     if (kind == "program") {
         tuneallocator();
     }
