@@ -275,8 +275,8 @@ void tuneallocator()
     // returns. Left to itself, glibc would map the largest copies (above
     // 128 KiB) from the system and hand free memory at the top of its heap
     // back, so the largest merges would have their memory mapped and touched
-    // anew each time. Copies of up to 32 MiB, and free memory up to that much, stay
-    // in the program's heap instead, to be used again by the next merge.
+    // anew each time. Copies of up to 32 MiB, and free memory up to that
+    // much, stay in the program's heap instead, for the next merge to use.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
