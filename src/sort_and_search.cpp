@@ -234,14 +234,24 @@ bool readint(const char* prompt, int min, int max, int& value)
         if (readfailed()) {
             return false;
         }
+        // The refused entry's line is dropped first, to learn how it ended: an
+        // entry that the end of the input cut off, rather than a line end,
+        // leaves a terminal's cursor behind the typed text, so the message
+        // goes on a line of its own, as the one on the end of the input does.
+        std::cin.clear();
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        if (std::cin.eof() && !std::ferror(stdin)) {
+            std::cout << std::endl;
+            if (!outputok()) {
+                return false;
+            }
+        }
         complain() << "Bitte eine ganze Zahl";
         // Bounds as wide as int itself would only puzzle the reader.
         if (min != std::numeric_limits<int>::min() || max != std::numeric_limits<int>::max()) {
             std::cerr << " von " << min << " bis " << max;
         }
         std::cerr << " eingeben." << std::endl;
-        std::cin.clear();
-        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
 }
 

@@ -148,6 +148,25 @@ TEST(BadInput, AsksAgainOrEndsCleanly)
     }
 }
 
+// At a terminal a refused entry that the end of the input cut off leaves the
+// cursor behind it; standard output then ends that line before the message,
+// which a line end typed after the entry makes needless.
+TEST(BadInput, EndsTheLineOfAnEntryThatTheEndCutOff)
+{
+    const std::string P = lengthprompt;
+    const std::pair<const char*, std::string> cases[] = {
+        {"abc", P + "\n" + P + "\n"},
+        {"abc\n", P + P + "\n"},
+    };
+    for (const auto& [input, out] : cases) {
+        SCOPED_TRACE(input);
+        const Outcome outcome = runprogram(input);
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(out, plain(outcome.out));
+    }
+}
+
 // A read that fails is not the end of the input: here standard input is a
 // directory, which can be opened but not read.
 TEST(BadInput, SaysSoWhenTheInputCannotBeRead)

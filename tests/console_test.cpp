@@ -78,3 +78,38 @@ TEST(Console, EndOfInputTypedAtAPromptStartsTheMessageOnItsOwnLine)
                   outcome.out);
     }
 }
+
+TEST(Console, RefusedEntryThatCtrlDEndsGetsItsMessageOnALineOfItsOwn)
+{
+    // At the prompt the entry is typed, then Ctrl-D twice: the first hands it
+    // to the program without a line end, so the cursor stays behind it, and
+    // the second ends the input.
+    struct Case {
+        const char* before;  // the lines typed before that prompt
+        const char* prompt;
+        const char* entry;
+        const char* refusal;
+    };
+    const char* const badlength = "Bitte eine ganze Zahl von 1 bis 1073741824 eingeben.";
+    const Case cases[] = {
+        {"", "Laenge des arrays: ", "abc", badlength},
+        {"", "Laenge des arrays: ", "12abc", badlength},
+        {"4\n0\n", "gesuchtes Datenelement: ", "-", "Bitte eine ganze Zahl eingeben."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ChildOptions options;
+        options.pty = true;
+        Child child(options);
+        child.send(c.before);
+        ASSERT_TRUE(child.waitfortail(c.prompt)) << child.out();
+        const std::string before = child.out();
+        child.send(std::string(c.entry) + "\x04\x04");
+        const Outcome outcome = child.finish();
+        ASSERT_TRUE(outcome.exited);
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(before + c.entry + "\r\nsort_and_search: " + c.refusal + "\r\n" + c.prompt +
+                      "\r\nsort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl.\r\n",
+                  outcome.out);
+    }
+}
