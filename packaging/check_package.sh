@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ARCHIVE: meets a package as its user does. Checks that it holds exactly
 # the program, its guides README.txt (English) and LIESMICH.txt (German),
-# the learner's page numbers.md, the program's source sort_and_search.cpp
+# the learner's page numbers.md with its picture sort_growth.png (the
+# repository's, byte for byte), the program's source sort_and_search.cpp
 # and LICENSE.txt, laid out as its platform unpacks it: a .zip with its
 # files at its top, since Extract All unpacks into a folder named like the
 # ZIP; a .tar.gz in one top folder of its name, since tar unpacks where it
@@ -31,7 +32,7 @@ esac
 version=${BASH_REMATCH[1]}
 
 # Every tool the check uses, before it starts.
-for tool in awk file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
+for tool in awk cmp file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -64,7 +65,7 @@ else
     fi
 fi
 contents=("$program" "${docdir}README.txt" "${docdir}LIESMICH.txt" "${docdir}numbers.md"
-    "${docdir}sort_and_search.cpp" "${docdir}LICENSE.txt")
+    "${docdir}sort_growth.png" "${docdir}sort_and_search.cpp" "${docdir}LICENSE.txt")
 expected=$(printf '%s\n' "${contents[@]/#/$prefix}" | sort)
 files=$(grep -v '/$' <<<"$entries" | sort)
 [ "$files" = "$expected" ] ||
@@ -167,6 +168,9 @@ done
 check_text "${docdir}numbers.md"
 [ "$(head -n 1 "$root/${docdir}numbers.md" | tr -d '\r')" = "# What the numbers show" ] ||
     fail "numbers.md is not the learner's page \"What the numbers show\""
+# The picture numbers.md shows: the repository's, byte for byte.
+cmp -s "$root/${docdir}sort_growth.png" "$here/../doc/sort_growth.png" ||
+    fail "sort_growth.png is not the repository's doc/sort_growth.png"
 # The source that numbers.md quotes, beside it: the program's own text.
 check_text "${docdir}sort_and_search.cpp"
 tr -d '\r' <"$root/${docdir}sort_and_search.cpp" | cmp -s - <(tr -d '\r' <"$here/../src/sort_and_search.cpp") ||
