@@ -8,6 +8,7 @@
 # ZIP; a .tar.gz in one top folder of its name, since tar unpacks where it
 # is started. Unpacks it so into a fresh directory whose path has a space in
 # it; checks that the texts are plain ASCII with that platform's line ends,
+# that every relative link of numbers.md leads to a file in the archive,
 # that the source is src/sort_and_search.cpp but for its line ends, and that
 # both guides quote the program's texts and give the exercise's predictions
 # right; and runs the unpacked program through one whole dialogue: natively
@@ -168,6 +169,32 @@ done
 check_text "${docdir}numbers.md"
 [ "$(head -n 1 "$root/${docdir}numbers.md" | tr -d '\r')" = "# What the numbers show" ] ||
     fail "numbers.md is not the learner's page \"What the numbers show\""
+# Each of its links and pictures, ](target), that is not a web address or
+# a place on the page itself must lead to a file of the archive: a reader
+# of the unpacked archive has nothing else. Code is no link.
+links=$(tr -d '\r' <"$root/${docdir}numbers.md" | awk '
+    /^ *```/ { code = !code; next }
+    !code {
+        gsub(/`[^`]*`/, "")
+        while (match($0, /\]\([^)]*\)/)) {
+            print substr($0, RSTART + 2, RLENGTH - 3)
+            $0 = substr($0, RSTART + RLENGTH)
+        }
+    }')
+archiveroot=$(realpath "$root")
+while IFS= read -r target; do
+    # A title may follow the target, which may stand in angle brackets.
+    target=${target%% \"*}
+    target=${target#<}
+    target=${target%>}
+    case $target in
+    '' | '#'* | http://* | https://*) continue ;;
+    /*) fail "numbers.md links to $target, outside the archive" ;;
+    esac
+    resolved=$(realpath -m "$root/$docdir${target%%#*}")
+    [[ $resolved == "$archiveroot"/* && -f $resolved ]] ||
+        fail "numbers.md links to $target, which is no file of the archive"
+done <<<"$links"
 # The picture numbers.md shows: the repository's, byte for byte.
 cmp -s "$root/${docdir}sort_growth.png" "$here/../doc/sort_growth.png" ||
     fail "sort_growth.png is not the repository's doc/sort_growth.png"
