@@ -442,7 +442,7 @@ for guide in LIESMICH.txt README.txt; do
     section=$(awk -F '\t' '$2 == "run" { print $1; exit }' "$tmp/$guide.roles")
     figures=$(awk -F '\t' -v s="$section" '$1 == s && $2 == "text" { printf "%s ", $3 }' "$tmp/$guide.roles" |
         sed 's/"[^"]*"//g' | grep -oE '[0-9]+([.,][0-9]+)?' | grep -vx 0 || true)
-    [ -z "$figures" ] || fail "$guide names figures beside its run, outside what it quotes: $(echo $figures)"
+    [ -z "$figures" ] || fail "$guide names figures beside its run, outside what it quotes: $(tr "\n" " " <<<"$figures")"
     # Quoted texts, past the steps to start, are what the program wrote
     # (a "..." stands for any text) or stand in the guide's run or its
     # worksheet's header; the program's message must be among them.
