@@ -1,8 +1,9 @@
 # The downloads: the program, its guide in English (README.txt) and in
-# German (LIESMICH.txt), the learner's page numbers.md, the program's source
-# sort_and_search.cpp and the licence, packed by CPack as a ZIP for Windows
-# and a .tar.gz for Linux (the windows-package and package presets), each
-# named with the version and the platform.
+# German (LIESMICH.txt), the learner's page numbers.md with its picture
+# sort_growth.png, the program's source sort_and_search.cpp and the
+# licence, packed by CPack as a ZIP for Windows and a .tar.gz for Linux
+# (the windows-package and package presets), each named with the version
+# and the platform.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -53,6 +54,9 @@ install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LIESMIC
               ${sort_and_search_docs}/numbers.md ${sort_and_search_docs}/sort_and_search.cpp
               ${sort_and_search_docs}/LICENSE.txt
         DESTINATION ${sort_and_search_docdir})
+# The picture numbers.md shows, beside it under the name its link gives;
+# install copies it byte for byte.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/sort_growth.png DESTINATION ${sort_and_search_docdir})
 
 # The Release build carries no debug information; stripping drops the
 # symbol table a user has no use for.

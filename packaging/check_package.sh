@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # ARCHIVE: meets a package as its user does. Checks that it holds exactly
 # the program, its guides README.txt (English) and LIESMICH.txt (German),
-# the learner's page numbers.md, the program's source sort_and_search.cpp
-# and LICENSE.txt, laid out as its platform unpacks it: a .zip with its
-# files at its top, since Extract All unpacks into a folder named like the
-# ZIP; a .tar.gz in one top folder of its name, since tar unpacks where it
-# is started. Unpacks it so into a fresh directory whose path has a space in
-# it; checks that the texts are plain ASCII with that platform's line ends,
-# that the source is src/sort_and_search.cpp but for its line ends, and that
-# both guides quote the program's texts and give the exercise's predictions
-# right; and runs the unpacked program through one whole dialogue: natively
-# from a .tar.gz, under Wine in a prefix of its own from a .zip.
+# the learner's page numbers.md with its picture sort_growth.png, the
+# program's source sort_and_search.cpp and LICENSE.txt, laid out as its
+# platform unpacks it: a .zip with its files at its top, since Extract All
+# unpacks into a folder named like the ZIP; a .tar.gz in one top folder of
+# its name, since tar unpacks where it is started. Unpacks it so into a
+# fresh directory whose path has a space in it; checks that the texts are
+# plain ASCII with that platform's line ends, that the source and the
+# picture are the repository's, and that every relative link of numbers.md
+# leads to a file in the archive; and runs the unpacked program through one
+# whole dialogue: natively from a .tar.gz, under Wine in a prefix of its own
+# from a .zip. Last it holds both guides to that run and to their own
+# worksheet: their sample run must be one the program could have printed,
+# every program text they quote must be one it wrote, and every figure of
+# the exercise must follow from the lengths in LIESMICH.txt's table.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,7 +35,7 @@ esac
 version=${BASH_REMATCH[1]}
 
 # Every tool the check uses, before it starts.
-for tool in awk file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
+for tool in awk cmp file od realpath timeout $([ "$platform" = win64 ] && echo unzip || echo tar); do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -64,7 +68,7 @@ else
     fi
 fi
 contents=("$program" "${docdir}README.txt" "${docdir}LIESMICH.txt" "${docdir}numbers.md"
-    "${docdir}sort_and_search.cpp" "${docdir}LICENSE.txt")
+    "${docdir}sort_growth.png" "${docdir}sort_and_search.cpp" "${docdir}LICENSE.txt")
 expected=$(printf '%s\n' "${contents[@]/#/$prefix}" | sort)
 files=$(grep -v '/$' <<<"$entries" | sort)
 [ "$files" = "$expected" ] ||
@@ -112,61 +116,44 @@ check_text() {
         [ "$crs" -eq 0 ] || fail "$1: $crs CR in a file for Linux"
     fi
 }
-# The guides quote the program's texts as it writes them, a prompt's
-# closing space included; the dialogue below holds the program to its
-# prompts and its report.
-quotes=('"Laenge des arrays: "' '"Wieviele Elemente sollen angezeigt werden? "'
-    '"Quelliste:"' '"Sortierte Liste:"' '"gesuchtes Datenelement: "'
-    '"a[P] = V"' '"V nicht gefunden"'
-    'Zeitaufwand zum Sortieren von n Elementen: T s'
-    'Zeitaufwand zur Suche in n Elementen: T s'
-    '# Aufrufe sort: C' '# Aufrufe merge: C' '# Aufrufe binarysearch: C'
-    '"press ENTER to leave "' '"sort_and_search: "')
 for guide in README.txt LIESMICH.txt; do
     check_text "$docdir$guide"
     [ "$(head -n 1 "$root/$docdir$guide" | tr -d '\r')" = "sort_and_search $version" ] ||
         fail "$guide does not start with the program's name and version"
-    for quote in "${quotes[@]}"; do
-        grep -qF -- "$quote" "$root/$docdir$guide" || fail "$guide does not quote $quote"
-    done
-    # The exercise's predictions, as the check computes them: the awk command
-    # the guide gives prints, for each doubling, the ratio that n log n growth
-    # predicts and, for the whole range, that and linear growth's; the text
-    # names the first and the last doubling's and the whole range's, with a
-    # decimal point or (in German) a comma.
-    awkprogram=$(tr -d '\r' <"$root/$docdir$guide" | sed -n "/^  awk 'BEGIN/,/}'\$/p" |
-        sed "s/^  //; 1s/^awk '//; \$s/'\$//")
-    [ -n "$awkprogram" ] || fail "$guide gives no awk command for the exercise's predictions"
-    table=$(LC_ALL=C awk "$awkprogram") || fail "$guide's awk command fails"
-    [ "$(wc -l <<<"$table")" -eq 8 ] ||
-        fail "$guide's awk command prints $(wc -l <<<"$table") lines, not 7 doublings and the whole range"
-    ratios=()
-    for ((n = 100000; n < 12800000; n *= 2)); do
-        ratio=$(LC_ALL=C awk -v n=$n 'BEGIN { printf "%.3f", 2 * log(2 * n) / log(n) }')
-        ratios+=("$ratio")
-        grep -qE "^ +$n +-> +$((2 * n)) +${ratio/./\\.}$" <<<"$table" ||
-            fail "$guide's awk command does not predict $ratio for $n -> $((2 * n))"
-    done
-    for ratio in "${ratios[0]}" "${ratios[-1]}"; do
-        grep -qE "(^|[^0-9])${ratio/./[.,]}([^0-9]|$)" "$root/$docdir$guide" ||
-            fail "$guide does not name the prediction $ratio"
-    done
-    # Any other ratio of a doubling the text names is one of them too.
-    for named in $(grep -v "^  " "$root/$docdir$guide" | grep -oE '(^|[^0-9.,])2[.,][01][0-9]{2}([^0-9]|$)' |
-        grep -oE '2[.,][0-9]{3}' | tr , .); do
-        [[ " ${ratios[*]} " == *" $named "* ]] || fail "$guide names $named, which no doubling predicts"
-    done
-    ratio=$(LC_ALL=C awk 'BEGIN { printf "%.1f", 128 * log(12800000) / log(100000) }')
-    grep -qE "^ +100000 +-> +12800000 +${ratio/./\\.} \(n log n\), $((12800000 / 100000)) \(linear\)$" \
-        <<<"$table" ||
-        fail "$guide's awk command does not predict $ratio and $((12800000 / 100000)) for 100000 -> 12800000"
-    grep -qE "between 128 and ${ratio/./[.]}|zwischen 128 und ${ratio/./,}" "$root/$docdir$guide" ||
-        fail "$guide does not put the whole range between 128 and $ratio"
 done
 # The learner's page, as the guides name it: Markdown, read as text.
 check_text "${docdir}numbers.md"
 [ "$(head -n 1 "$root/${docdir}numbers.md" | tr -d '\r')" = "# What the numbers show" ] ||
     fail "numbers.md is not the learner's page \"What the numbers show\""
+# Each of its links and pictures, ](target), that is not a web address or
+# a place on the page itself must lead to a file of the archive: a reader
+# of the unpacked archive has nothing else. Code is no link.
+links=$(tr -d '\r' <"$root/${docdir}numbers.md" | awk '
+    /^ *```/ { code = !code; next }
+    !code {
+        gsub(/`[^`]*`/, "")
+        while (match($0, /\]\([^)]*\)/)) {
+            print substr($0, RSTART + 2, RLENGTH - 3)
+            $0 = substr($0, RSTART + RLENGTH)
+        }
+    }')
+archiveroot=$(realpath "$root")
+while IFS= read -r target; do
+    # A title may follow the target, which may stand in angle brackets.
+    target=${target%% \"*}
+    target=${target#<}
+    target=${target%>}
+    case $target in
+    '' | '#'* | http://* | https://*) continue ;;
+    /*) fail "numbers.md links to $target, outside the archive" ;;
+    esac
+    resolved=$(realpath -m "$root/$docdir${target%%#*}")
+    [[ $resolved == "$archiveroot"/* && -f $resolved ]] ||
+        fail "numbers.md links to $target, which is no file of the archive"
+done <<<"$links"
+# The picture numbers.md shows: the repository's, byte for byte.
+cmp -s "$root/${docdir}sort_growth.png" "$here/../doc/sort_growth.png" ||
+    fail "sort_growth.png is not the repository's doc/sort_growth.png"
 # The source that numbers.md quotes, beside it: the program's own text.
 check_text "${docdir}sort_and_search.cpp"
 tr -d '\r' <"$root/${docdir}sort_and_search.cpp" | cmp -s - <(tr -d '\r' <"$here/../src/sort_and_search.cpp") ||
@@ -187,9 +174,60 @@ else
         fail "$program is not a statically linked x86-64 program: $kind"
 fi
 
-# One whole dialogue, started from elsewhere. Every value is 0 or above, so
-# that -1 is absent and the search takes the same four calls every time.
-printf '8\n3\n-1\n\n' >"$tmp/input"
+# A guide, line by line, as SECTION TAB ROLE TAB LINE: SECTION counts the
+# headings (lines underlined by as many dashes) so far; ROLE is title (the
+# first line), heading, underline, run (the first block of lines indented
+# by four spaces: a run of the program as a terminal shows it), row (a row
+# of the worksheet: a length, then cells between bars), head (the
+# worksheet's header, above the dashes above its first row) or text.
+roles() {
+    tr -d '\r' <"$1" | awk '
+        { line[NR] = $0 }
+        END {
+            for (i = NR; i >= 1; --i) {
+                if (line[i] ~ /^ *[0-9]+ +\|/) first = i
+            }
+            for (i = 1; i <= NR; ++i) {
+                l = line[i]
+                if (i == 1) role = "title"
+                else if (role == "heading") role = "underline"
+                else if (l ~ /^[^ ]/ && line[i + 1] ~ /^-+$/ && length(line[i + 1]) == length(l)) {
+                    role = "heading"
+                    ++section
+                } else if (run < 2 && (l ~ /^    [^ ]/ || run == 1 && l == "")) {
+                    role = "run"
+                    run = 1
+                } else {
+                    if (run == 1) run = 2
+                    if (l ~ /^ *[0-9]+ +\|/) role = "row"
+                    else if (first && i == first - 2) role = "head"
+                    else role = "text"
+                }
+                printf "%d\t%s\t%s\n", section, role, l
+            }
+        }'
+}
+# The lines of ROLE in a guide's roles, as they stand there.
+lines_of() {
+    awk -F '\t' -v role="$1" '$2 == role { sub(/^[^\t]*\t[^\t]*\t/, ""); print }'
+}
+for guide in README.txt LIESMICH.txt; do
+    roles "$root/$docdir$guide" >"$tmp/$guide.roles"
+    # The run, without its indent and the empty lines after it.
+    lines_of run <"$tmp/$guide.roles" | sed 's/^    //' |
+        awk '{ l[NR] = $0 } $0 != "" { last = NR } END { for (i = 1; i <= last; ++i) print l[i] }' \
+            >"$tmp/$guide.run"
+    [ -s "$tmp/$guide.run" ] || fail "$guide shows no run of the program"
+done
+
+# One whole dialogue, started from elsewhere, with the length and the count
+# to list that LIESMICH.txt's run was given. A first answer that is no
+# number shows the message the guides quote; every value is 0 or above, so
+# that -1 is absent and the search goes left at every call.
+answers=$(awk '/[:?] -?[0-9]+$/ && ++answers <= 2 { print $NF }' "$tmp/LIESMICH.txt.run")
+[ "$(wc -l <<<"$answers")" -eq 2 ] || fail "LIESMICH.txt's run answers no length and no count to list"
+length=$(sed -n 1p <<<"$answers") shown=$(sed -n 2p <<<"$answers")
+printf 'abc\n%s\n%s\n-1\n\n' "$length" "$shown" >"$tmp/input"
 status=0
 if [ "$platform" = win64 ]; then
     wine=$(command -v wine || command -v wine64) || fail "Wine is not installed"
@@ -220,33 +258,237 @@ else
         <"$tmp/input" >"$tmp/output" 2>"$tmp/errors" || status=$?
 fi
 [ "$status" -eq 0 ] || fail "$program ended with status $status: $(cat "$tmp/errors")"
-[ ! -s "$tmp/errors" ] || fail "$program wrote to standard error: $(cat "$tmp/errors")"
+[ "$(tr -d '\r' <"$tmp/errors" | wc -l)" -eq 1 ] && [ "$(tail -c 1 "$tmp/errors")" = "" ] ||
+    fail "$program wrote not one line for its one refused answer to standard error: $(cat "$tmp/errors")"
+tr -d '\r' <"$tmp/errors" >"$tmp/message"
+# The refused answer shows the first prompt twice on one line.
+tr -d '\r' <"$tmp/output" | sed -E '1s/^(.+ )\1$/\1/' >"$tmp/transcript"
 
-# The listed values and the two times differ from run to run; the rest is
-# fixed, down to the last prompt with no line end after it.
-transcript=$(tr -d '\r' <"$tmp/output" | sed -E 's/^[0-9]+$/V/; s/: [0-9]+\.[0-9]{6} s$/: T s/'; echo .)
-expected=$(printf '%s\n' \
-    'Laenge des arrays: ' \
-    'Wieviele Elemente sollen angezeigt werden? ' \
-    'Quelliste:' '' V V V '' \
-    'Sortierte Liste:' '' V V V '' \
-    'gesuchtes Datenelement: ' \
-    '-1 nicht gefunden' '' \
-    'Zeitaufwand zum Sortieren von 8 Elementen: T s' \
-    'Zeitaufwand zur Suche in 8 Elementen: T s' \
-    '# Aufrufe sort: 15' \
-    '# Aufrufe merge: 7' \
-    '# Aufrufe binarysearch: 4' '' \
-    'press ENTER to leave .')
-if [ "$transcript" != "$expected" ]; then
-    diff <(echo "$expected") <(echo "$transcript") >&2 || true
-    fail "the dialogue differs from the expected one (above: < expected, > got)"
-fi
-# The sorted listing starts with the smallest value of the array.
-values=$(tr -d '\r' <"$tmp/output" | grep -E '^[0-9]+$')
-sorted=$(tail -n 3 <<<"$values")
-[ "$sorted" = "$(sort -n <<<"$sorted")" ] &&
-    [ "$(head -n 1 <<<"$sorted")" -le "$(head -n 3 <<<"$values" | sort -n | head -n 1)" ] ||
-    fail "the sorted listing is not sorted: $(echo $values)"
+# FILE is a run for LENGTH with SHOWN values listed and the search for
+# VALUE: values drawn from 0 up, the sorted listing ascending and starting
+# at or below the least value listed before, the result and the counts as
+# the routines make them, the times with six decimals. A value found must
+# stand where the search says, if listed.
+check_run() {
+    tr -d '\r' <"$1" | awk -v n="$2" -v shown="$3" -v value="$4" '
+        function calls(p,    lo, hi, mid, c) {  # how many to find position p; -1: left to the end
+            lo = 0; hi = n - 1
+            for (;;) {
+                ++c
+                if (lo > hi) return c
+                mid = int((lo + hi) / 2)
+                if (mid == p) return c
+                if (p < mid) hi = mid - 1; else lo = mid + 1
+            }
+        }
+        function bad(why) { print why; wrong = 1; exit 1 }
+        /^Quelliste:$/ { part = 1; next }
+        /^Sortierte Liste:$/ { part = 2; next }
+        /^gesuchtes Datenelement: / { part = 3; next }
+        /^[0-9]+$/ && part == 1 { before[++nb] = $0 + 0; next }
+        /^[0-9]+$/ && part == 2 { after[++na] = $0 + 0; next }
+        /^a\[[0-9]+\] = -?[0-9]+$/ { found = 1; p = substr($1, 3) + 0; v = $3 }
+        /^-?[0-9]+ nicht gefunden$/ { notfound = 1; v = $1 }
+        /^Zeitaufwand / && !/: [0-9]+\.[0-9][0-9][0-9][0-9][0-9][0-9] s$/ { bad("a time without six decimals: " $0) }
+        /^Zeitaufwand / && $5 != n { bad("a time for another length: " $0) }
+        /^# Aufrufe sort: / { sorts = $NF }
+        /^# Aufrufe merge: / { merges = $NF }
+        /^# Aufrufe binarysearch: / { searches = $NF }
+        END {
+            if (wrong) exit 1
+            listed = shown < 0 ? 0 : shown > n ? n : shown
+            if (nb != listed || na != listed) bad(nb " and " na " values listed, not " listed)
+            least = before[1]
+            for (i = 2; i <= nb; ++i) if (before[i] < least) least = before[i]
+            for (i = 2; i <= na; ++i) if (after[i] < after[i - 1]) bad("the sorted listing is not ascending")
+            if (na && after[1] > least) bad("the sorted listing starts above the least value listed before")
+            if (sorts != 2 * n - 1 || merges != n - 1) bad("sort and merge counted " sorts " and " merges ", not " 2 * n - 1 " and " n - 1)
+            if (found + notfound != 1 || v != value) bad("no one result for the search for " value)
+            if (found && (p >= n || p < na && after[p + 1] != v)) bad("a[" p "] = " v " is not what the listing shows")
+            if (found && searches != calls(p)) bad("binarysearch counted " searches ", not the " calls(p) " calls that find position " p)
+            if (notfound && value < 0 && searches != calls(-1)) bad("binarysearch counted " searches ", not " calls(-1))
+            m = 2; for (k = n; k > 1; k = int(k / 2)) ++m
+            if (searches > m) bad("binarysearch counted " searches ", more than floor(log2 n) + 2 = " m)
+        }'
+}
+why=$(check_run "$tmp/transcript" "$length" "$shown" -1) || {
+    cat "$tmp/output" >&2
+    fail "the dialogue (above) is wrong: $why"
+}
 
-echo "check_package: $name: $(wc -l <<<"$files") files, one whole dialogue, exit status 0"
+# FILE's run in a guide is one the program could have printed: as the
+# transcript, but for the values, the times, the result of the search and
+# the counts, and with each answer typed after its prompt and the line end
+# that the terminal then shows.
+check_shown_run() {
+    awk '
+        function form(s) {
+            if (s ~ /^a\[[0-9]+\] = -?[0-9]+$/ || s ~ /^-?[0-9]+ nicht gefunden$/) return "a search result"
+            gsub(/[0-9]+/, "N", s)
+            return s
+        }
+        function bad(why) { print why; wrong = 1; exit 1 }
+        FNR == NR { t[++nt] = $0; next }
+        { g[++ng] = $0 }
+        END {
+            if (wrong) exit 1
+            j = 1
+            for (i = 1; i <= nt; ++i) {
+                if (i == nt) {
+                    sub(/ $/, "", t[i])
+                    if (g[j] != t[i]) bad("\"" g[j] "\" where the program wrote \"" t[i] "\"")
+                } else if (t[i] ~ / $/) {
+                    if (index(g[j], t[i]) != 1 || substr(g[j], length(t[i]) + 1) !~ /^-?[0-9]+$/)
+                        bad("\"" g[j] "\" where the program asked \"" t[i] "\"")
+                    if (g[++j] != "") bad("no empty line after the answer to \"" t[i] "\"")
+                } else if (form(g[j]) != form(t[i])) bad("\"" g[j] "\" where the program wrote \"" t[i] "\"")
+                ++j
+            }
+            if (j <= ng) bad("\"" g[j] "\" after the last prompt")
+        }' "$tmp/transcript" "$1"
+}
+
+# The figures of the exercise follow from the worksheet's lengths: each
+# doubles the one before, and the factor beside it is what n log n growth
+# predicts for that doubling, 2 log2(2n) / log2(n), to the decimals shown;
+# under the worksheet, the quotient of the last and the first length's
+# medians, and beside it what growth in proportion to n and as n log n
+# predict for it. Any other figure with decimals in the text is one of
+# these rounded as shown. The separator is SEP. Prints each length and
+# its factor.
+check_worksheet() {
+    awk -F '\t' -v sep="$1" '
+        function bad(why) { print why; wrong = 1; exit 1 }
+        function figure(s, decimals) {  # s with decimals, as the guide writes it
+            s = sprintf("%." decimals "f", s)
+            sub(/\./, sep, s)
+            return s
+        }
+        function decimals(s) { return length(s) - index(s, sep) }
+        { role = $2; sub(/^[^\t]*\t[^\t]*\t/, "") }
+        role == "row" {
+            cells = split($0, cell, /\|/)
+            gsub(/ /, "", cell[1]); gsub(/ /, "", cell[cells])
+            ++rows; len[rows] = cell[1]; factor[rows] = cell[cells]
+            if (rows == 1 && factor[1] != "-" && factor[1] != "") bad("a factor beside the first length, " len[1])
+            if (rows > 1) {
+                if (len[rows] != 2 * len[rows - 1]) bad(len[rows] " does not double " len[rows - 1])
+                if (factor[rows] !~ "^[0-9]+[" sep "][0-9]+$") bad("no factor beside " len[rows])
+                x = 2 * log(len[rows]) / log(len[rows - 1])
+                if (factor[rows] != figure(x, decimals(factor[rows])))
+                    bad(factor[rows] " beside " len[rows] ", where n log n growth predicts " figure(x, decimals(factor[rows])))
+            }
+            next
+        }
+        role == "text" { text[++nt] = $0 }
+        END {
+            if (wrong) exit 1
+            if (rows < 2) bad("no worksheet of lengths")
+            a = len[1]; b = len[rows]
+            ratio = b / a; nlogn = b / a * log(b) / log(a)
+            for (i = 1; i <= nt; ++i) {
+                s = text[i]
+                while (match(s, /T\([0-9]+\)/)) {
+                    m = substr(s, RSTART + 2, RLENGTH - 3)
+                    if (m != a && m != b) bad("T(" m "), for no length of the worksheet at either end")
+                    s = substr(s, RSTART + RLENGTH)
+                }
+                if (text[i] ~ /T\([0-9]+\) \/ T\([0-9]+\) = _+$/) {
+                    if (index(text[i], "T(" b ") / T(" a ")") == 0) bad("the quotient is not T(" b ") / T(" a ")")
+                    quotients++
+                    s = text[i + 1]; n = 0
+                    while (match(s, "[0-9]+([" sep "][0-9]+)?")) {
+                        said[++n] = substr(s, RSTART, RLENGTH)
+                        s = substr(s, RSTART + RLENGTH)
+                    }
+                    if (n != 2) bad("not two predictions under the quotient: " text[i + 1])
+                    if (said[1] != figure(ratio, index(said[1], sep) ? decimals(said[1]) : 0))
+                        bad(said[1] " for growth in proportion to n, where " b " / " a " is " ratio)
+                    if (said[2] != figure(nlogn, decimals(said[2])))
+                        bad(said[2] " for n log n growth, where it is " figure(nlogn, decimals(said[2])))
+                }
+                # Every figure with decimals, as a word of its own.
+                words = split(text[i], word, / +/)
+                for (k = 1; k <= words; ++k) {
+                    w = word[k]
+                    while (sub(/^[(]/, "", w) || sub(/[),;:.]$/, "", w)) continue
+                    if (w !~ /^[0-9]+[.,][0-9]+$/) continue
+                    if (w !~ "^[0-9]+[" sep "][0-9]+$") bad(w ", with another separator than " sep)
+                    d = decimals(w); known = w == figure(nlogn, d)
+                    for (r = 2; r <= rows; ++r) known = known || w == figure(2 * log(len[r]) / log(len[r - 1]), d)
+                    if (!known) bad(w ", which no prediction rounds to")
+                }
+            }
+            if (quotients != 1) bad(quotients + 0 " lines T(" b ") / T(" a ") = ___ with the predictions under it, not one")
+            for (r = 1; r <= rows; ++r) print len[r], factor[r]
+        }'
+}
+
+# The program's texts that a guide quotes, and its run.
+{
+    tr -d '\r' <"$tmp/output"
+    echo
+    cat "$tmp/message"
+} >"$tmp/written"
+linux=sort_and_search-$version-Linux-x86_64
+for guide in LIESMICH.txt README.txt; do
+    why=$(check_shown_run "$tmp/$guide.run") || fail "$guide's run is none the program prints: $why"
+    value=$(awk '/[:?] -?[0-9]+$/ && ++answers == 3 { print $NF }' "$tmp/$guide.run")
+    why=$(check_run "$tmp/$guide.run" "$length" "$shown" "$value") || fail "$guide's run is wrong: $why"
+    # The text around the run takes its figures from the run, by quoting
+    # its lines (which the quotes below are held to), and names none of its
+    # own: one the run does not bear out would go unseen when the run is
+    # made anew. Positions count from 0.
+    section=$(awk -F '\t' '$2 == "run" { print $1; exit }' "$tmp/$guide.roles")
+    figures=$(awk -F '\t' -v s="$section" '$1 == s && $2 == "text" { printf "%s ", $3 }' "$tmp/$guide.roles" |
+        sed 's/"[^"]*"//g' | grep -oE '[0-9]+([.,][0-9]+)?' | grep -vx 0 || true)
+    [ -z "$figures" ] || fail "$guide names figures beside its run, outside what it quotes: $(tr "\n" " " <<<"$figures")"
+    # Quoted texts, past the steps to start, are what the program wrote
+    # (a "..." stands for any text) or stand in the guide's run or its
+    # worksheet's header; the program's message must be among them.
+    quotes=$(awk -F '\t' '$1 >= 2 && ($2 == "text" || $2 == "head") { sub(/^ +/, "", $3); printf "%s ", $3 }' \
+        "$tmp/$guide.roles" | awk -F '"' 'NF % 2 == 0 { print "odd"; exit } { for (i = 2; i < NF; i += 2) print $i }')
+    [ "$quotes" != odd ] || fail "$guide opens a quote that it does not close"
+    lines_of head <"$tmp/$guide.roles" >"$tmp/$guide.head"
+    matched=$(while IFS= read -r quote; do
+        [ -n "$quote" ] || continue
+        awk -v quote="$quote" '
+            BEGIN { pieces = split(quote, piece, /\.\.\./) }
+            {
+                s = $0; ok = 1
+                for (k = 1; k <= pieces && ok; ++k) {
+                    p = piece[k]; gsub(/^ +| +$/, "", p)
+                    if (p == "") continue
+                    at = index(s, p); ok = at > 0; s = substr(s, at + length(p))
+                }
+                if (ok) { print; found = 1; exit }
+            }
+            END { if (!found) exit 1 }' "$tmp/written" "$tmp/$guide.run" "$tmp/$guide.head" ||
+            echo "unmatched: $quote"
+    done <<<"$quotes")
+    if unmatched=$(grep '^unmatched: ' <<<"$matched"); then
+        fail "$(printf '%s quotes texts that the program did not write:\n%s' "$guide" "$unmatched")"
+    fi
+    grep -qxF -- "$(cat "$tmp/message")" <<<"$matched" ||
+        fail "$guide does not quote the program's message \"$(cat "$tmp/message")\""
+    # The steps to start the program on Linux name its archive.
+    tr -d '\r' <"$root/$docdir$guide" |
+        awk -v tar="  tar -xzf $linux.tar.gz" -v cd="  cd $linux" -v start="  bin/sort_and_search" '
+            $0 == start && last == cd && before == tar { found = 1 }
+            { before = last; last = $0 }
+            END { exit !found }' ||
+        fail "$guide does not unpack and start $linux.tar.gz with tar -xzf, cd and bin/sort_and_search"
+    [ "$guide" = LIESMICH.txt ] && separator=, || separator=.
+    worksheet=$(check_worksheet "$separator" <"$tmp/$guide.roles") ||
+        fail "$guide's worksheet is wrong: $worksheet"
+    # The lengths and their factors are LIESMICH.txt's.
+    if [ "$guide" = LIESMICH.txt ]; then
+        lengths=$(tr , . <<<"$worksheet")
+    elif [ "$worksheet" != "$lengths" ]; then
+        fail "$(printf "README.txt's worksheet has the lengths and factors\n%s\ninstead of LIESMICH.txt's\n%s" \
+            "$worksheet" "$lengths")"
+    fi
+done
+
+echo "check_package: $name: $(wc -l <<<"$files") files, one whole dialogue, exit status 0;" \
+    "both guides hold to it and to $(wc -l <<<"$lengths") lengths"
