@@ -46,7 +46,7 @@ def comparerender(about, runs):
     out = [lib.heading(about, runs), f"program: {about['program']}; reference: {about['reference']}", "",
            lib.table(["n", "program", "std::stable_sort", "std::sort", "program / stable_sort", "program / sort",
                       "fastest: program / stable_sort", "fastest: program / sort"], rows)]
-    return "\n".join(out + [f"\n{rssline([runs])}"] * any(r["what"] == "rss" for r in runs))
+    return "\n".join(out + ([f"\n{rssline([runs])}"] if any(r["what"] == "rss" for r in runs) else []))
 
 
 def ratios(runs, n):  # the program's time over each library sort's, by the medians, by the fastest runs
@@ -86,7 +86,7 @@ def benchtables(runs):
     """The medians as rows: the three sorts by length (ms) with the
     program's over each library sort's; the merges by block length m (ns
     per element placed, random values, then ordered runs) with the
-    textbook's over the program's; every other benchmark by name (ns)."""
+    textbook's over the program's; every other benchmark by name (us)."""
     med, placed = medians(runs), medians(runs, "per_element")
     sorts = {n: [med[f"{s}/{n}"] * 1e3 for s in SORTS] for n in sorted(lib.lengths(runs))
              if all(f"{s}/{n}" in med for s in SORTS)}
@@ -97,7 +97,9 @@ def benchtables(runs):
         for ordered in "01":
             p, t = (placed.get(f"BM_{k}Merge/m:{m}/ordered:{ordered}") for k in ("", "Textbook"))
             merges.setdefault(m, []).extend([p * 1e9, t * 1e9, t / p] if p and t else [None] * 3)
-    rest = {w: [t * 1e9] for w, t in med.items() if not re.match(r"BM_(MergeSort|StdStableSort|StdSort|(Textbook)?Merge)/", w)}
+    used = {f"{s}/{n}" for n in sorts for s in SORTS} | {w for w in med if w.startswith(("BM_Merge/", "BM_TextbookMerge/"))}
+    rest = {w: [med[w] * 1e6] for w in sorted(set(med) - used, key=lambda w: [
+        int(p) if p.isdigit() else p for p in re.split(r"(\d+)", w)])}
     return sorts, merges, rest
 
 
@@ -109,14 +111,14 @@ def benchsummary(group):
                  "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
             (1, ["m", "random: program", "random: textbook", "textbook / program", "ordered: program",
                  "ordered: textbook", "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
-            (2, ["benchmark", "median"], ["%.1f ns"])):
+            (2, ["benchmark", "median"], ["%.3f us"])):
         if any(t[i] for t in tables):
-            out.append(lib.table(head, lib.spread([t[i] for t in tables], formats), left=int(i == 2)))
+            out.append(lib.table(head, lib.spread([t[i] for t in tables], formats), "l" * (i == 2)))
     return "\n\n".join(out)
 
 
 def benchrender(about, runs):
-    return f"{lib.heading(about, runs, 'repetitions')}\nbenchmark: {about['benchmark']}; filter: {about['filter']}" \
+    return f"{lib.heading(about, runs)}\nbenchmark: {about['benchmark']}; filter: {about['filter']}" \
         f"\n\n{benchsummary([(about, runs)])}"
 
 
@@ -130,9 +132,9 @@ def loadsummary(group):
     n = next(r["n"] for _, runs in group for r in runs if r["what"] == "timed")
     return "\n".join([
         lib.table(["n", "neighbour", "program / stable_sort", "program / sort", "fastest: program / stable_sort",
-                   "fastest: program / sort"], sorted(rows, key=lambda row: row[0]), left=0),
+                   "fastest: program / sort"], sorted(rows, key=lambda row: row[0]), "rl"),
         "", f"one further run of the program at n = {n} under each condition, timed by /usr/bin/time:", "",
-        lib.table(["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, 1)])
+        lib.table(["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")])
 
 
 RENDER = {"compare": (comparerender, comparesummary), "bench": (benchrender, benchsummary),
@@ -165,7 +167,7 @@ if o["b"]:
         lib.fail(f'the filter "{flt}" matches no benchmark of {lib.where(benchmark)}')
 
     def inprocess(core):
-        raw = lib.Raw(o, "bench", core, "-b", rounds=rounds, benchmark=lib.named(benchmark, runner), filter=flt)
+        raw = lib.Raw(o, "bench", core, "-b", repetitions=rounds, benchmark=lib.named(benchmark, runner), filter=flt)
         out = lib.run(lib.where(benchmark), [*runner, benchmark, f"--benchmark_filter={flt}",
                                              f"--benchmark_repetitions={rounds}", "--benchmark_format=json",
                                              "--benchmark_enable_random_interleaving=true"], core)

@@ -20,8 +20,9 @@ atexit.register(shutil.rmtree, SCRATCH, True)
 # Wine writes its debug channels to standard error unless told otherwise.
 os.environ.setdefault("WINEDEBUG", "-all")
 
+ROUNDS = """
+  -r ROUNDS   runs of each per length (default %s)"""
 COMMON = """
-  -r ROUNDS   runs of each per length (default %s)
   -c CPU      the core to pin to (default: the last one this script may run
               on); a core that does not exist or may not be used is refused
               before anything runs
@@ -51,11 +52,11 @@ def note(*words):
 
 
 def options(doc, spec, several=False, **defaults):
-    """The options every script takes (-r, -c, -q, -d, -h; with several,
-    -k, -w and -s too) and its own, as getopt's spec; returns them by letter,
-    and the operands."""
-    spec = "hr:c:q:d:" + ("k:w:s" if several else "") + spec
-    text = doc.rstrip() + COMMON % defaults["r"] + (SEVERAL if several else "")
+    """The options every script takes (-c, -q, -d, -h; -r with a default
+    for it; with several, -k, -w and -s too) and its own, as getopt's spec;
+    returns them by letter, and the operands."""
+    spec = "h" + "r:" * ("r" in defaults) + "c:q:d:" + "k:w:s" * several + spec
+    text = doc.rstrip() + (ROUNDS % defaults["r"] if "r" in defaults else "") + COMMON + SEVERAL * several
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
     try:
         pairs, operands = getopt.getopt(sys.argv[1:], spec)
@@ -252,18 +253,19 @@ def ratio(a, b):
     return a / b if b > 0 else None
 
 
-def heading(about, runs, rounds="rounds"):
+def heading(about, runs):
     """One line: date, processor, cores of the machine, the core pinned to,
     rounds, and the raw file it was rendered from."""
     date = re.sub(r"T(\d\d:\d\d).*", r" \1 UTC", runs[0]["date"])
-    return f"date: {date}; cpu: {runs[0]['cpu']}, {about['machine']}; pinned to core {runs[0]['core']}; " \
-        f"{rounds}: {about.get('rounds', 1)}; raw runs: {about['file']}"
+    return f"date: {date}; cpu: {runs[0]['cpu']}, {about['machine']}; pinned to core {runs[0]['core']}; " + \
+        "".join(f"{k}: {about[k]}; " for k in ("rounds", "repetitions") if k in about) + f"raw runs: {about['file']}"
 
 
-def table(head, rows, left=0):
-    """A markdown table; the first left columns aligned left, the others right."""
-    lines = ["| " + " | ".join(head) + " |", "|" + "|".join("---" if c < left else "---:" for c in range(len(head))) + "|"]
-    return "\n".join(lines + ["| " + " | ".join(map(str, row)) + " |" for row in rows])
+def table(head, rows, align=""):
+    """A markdown table; align says for the first columns l (left) or r
+    (right), the others are aligned right."""
+    rule = "|".join("---" if a == "l" else "---:" for a in align.ljust(len(head), "r"))
+    return "\n".join(["| " + " | ".join(head) + " |", f"|{rule}|"] + ["| " + " | ".join(map(str, r)) + " |" for r in rows])
 
 
 def spread(tables, formats):
@@ -278,13 +280,13 @@ def spread(tables, formats):
         row = [key]
         for c, f in enumerate(formats):
             v = [t[key][c] for t in tables if key in t and t[key][c] is not None]
-            f = f.rstrip("?")
+            f, unit = re.fullmatch(r"(%[-+ #0-9.]*[a-z])(.*?)\??", f).groups()
             if len(v) < len(tables):
                 row.append("-")
             elif len(v) == 1:
-                row.append(f % v[0])
+                row.append(f % v[0] + unit)
             else:
-                cell = f % min(v) + (" to " if f.startswith("%+") else "-") + f % max(v)
+                cell = f % min(v) + (" to " if f.startswith("%+") else "-") + f % max(v) + unit
                 if formats[c].endswith("?"):
                     cell += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
                 row.append(cell)
