@@ -28,182 +28,132 @@ wall-clock time since the process started on Windows (and so under Wine).
               medians, over several measurements their range
   RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG is
               -all unless it is set)"""
-import json, os, re, subprocess, time
+import json, re, subprocess, time
 import lib
 
 o, operands = lib.options(__doc__, "n:m:l:o:b:", several=True, n="1000000,10000000", r="7")
-rounds = lib.whole(o, "r", "a number of rounds")
-sizes = lib.wholes(o, "n")
-ms = {"s": 1e3, "ms": 1, "us": 1e-3, "ns": 1e-6}
+RATIOS = ["program / stable_sort", "program / sort", "fastest: program / stable_sort", "fastest: program / sort"]
+SORTS = ("BM_MergeSort", "BM_StdStableSort", "BM_StdSort")
 
-
-def comparerender(about, runs):
-    rows = []
-    for n in lib.lengths(runs, "program"):
-        med = [lib.quantile(lib.values(runs, k, n), 0.5) for k in lib.KINDS]
-        fast = [lib.quantile(lib.values(runs, k, n), 0) for k in lib.KINDS]
-        rows.append([n, *(f"{t:.6f} s" for t in med), *(lib.spread([{0: ratios(runs, n)}], ["%.2f"] * 4)[0][1:])])
-    out = [lib.heading(about, runs), f"program: {about['program']}; reference: {about['reference']}", "",
-           lib.table(["n", "program", "std::stable_sort", "std::sort", "program / stable_sort", "program / sort",
-                      "fastest: program / stable_sort", "fastest: program / sort"], rows)]
-    return "\n".join(out + ([f"\n{rssline([runs])}"] if any(r["what"] == "rss" for r in runs) else []))
-
-
-def ratios(runs, n):  # the program's time over each library sort's, by the medians, by the fastest runs
+def ratios(runs, n):  # the program's time over each library sort's, by the medians, then the fastest runs
     t = {(k, p): lib.quantile(lib.values(runs, k, n), p) for k in lib.KINDS for p in (0.5, 0)}
     return [lib.ratio(t["program", p], t[k, p]) for p in (0.5, 0) for k in lib.KINDS[1:]]
 
-
 def rssline(group):  # the peak-RSS run of each measurement, as a range
-    rss = [next(r for r in runs if r["what"] == "rss") for runs in group]
-    n, kib = int(rss[0]["n"]), [int(r["rss_kib"]) for r in rss]
-    faults = [int(r["minor_faults"]) for r in rss]
+    rss = [r for _, runs in group for r in runs if r["what"] == "rss"]
+    if not rss or len(rss) < len(group):
+        return ""
+    n, kib, faults = int(rss[0]["n"]), [int(r["rss_kib"]) for r in rss], [int(r["minor_faults"]) for r in rss]
+    span = lambda v, unit="": f"{min(v)}{unit}" + f" to {max(v)}{unit}" * (max(v) > min(v))
     limit = 2 * 4 * n + 16 * 1024 * 1024
-    span = lambda v, unit="": f"{min(v)}{unit}" + (f" to {max(v)}{unit}" if max(v) > min(v) else "")
-    return f"whole program run at n = {n}: peak RSS {span(kib, ' KiB')} ({span([k * 1024 for k in kib], ' bytes')}; " \
-        f"limit 2*4*n + 16 MiB = {limit} bytes: {'within' if max(kib) * 1024 <= limit else 'OVER'}); " \
-        f"minor page faults {span(faults)}"
+    return f"\n\nwhole program run at n = {n}: peak RSS {span(kib, ' KiB')} (" \
+        f"{span([k * 1024 for k in kib], ' bytes')}; limit 2*4*n + 16 MiB = {limit} bytes: " \
+        f"{'within' if max(kib) * 1024 <= limit else 'OVER'}); minor page faults {span(faults)}"
 
+def render(about, runs):
+    rows = [[n, *(f"{lib.quantile(lib.values(runs, k, n), 0.5):.6f} s" for k in lib.KINDS),
+             *lib.spread([{0: ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for n in lib.lengths(runs, "program")]
+    return f"{lib.heading(about, runs)}\nprogram: {about['program']}; reference: {about['reference']}\n\n" + lib.table(
+        ["n", "program", "std::stable_sort", "std::sort", *RATIOS], rows) + rssline([(about, runs)])
 
-def comparesummary(group):
-    rows = lib.spread([{n: ratios(runs, n) for n in lib.lengths(runs, "program")} for _, runs in group],
-                      ["%.2f?"] * 4)
-    out = lib.table(["n", "program / stable_sort", "program / sort", "fastest: program / stable_sort",
-                     "fastest: program / sort"], rows)
-    with_rss = [runs for _, runs in group if any(r["what"] == "rss" for r in runs)]
-    return out + (f"\n\n{rssline(with_rss)}" if len(with_rss) == len(group) else "")
-
-
-SORTS = ("BM_MergeSort", "BM_StdStableSort", "BM_StdSort")
-
-
-def medians(runs, key="seconds"):  # per benchmark, the median over its repetitions
-    return {w: lib.quantile([float(r[key]) for r in runs if r["what"] == w], 0.5)
-            for w in dict.fromkeys(r["what"] for r in runs if key in r)}
-
+def summary(group):
+    return lib.table(["n", *RATIOS], lib.spread([{n: ratios(runs, n) for n in lib.lengths(runs, "program")}
+                                                  for _, runs in group], ["%.2f?"] * 4)) + rssline(group)
 
 def benchtables(runs):
-    """The medians as rows: the three sorts by length (ms) with the
-    program's over each library sort's; the merges by block length m (ns
-    per element placed, random values, then ordered runs) with the
-    textbook's over the program's; every other benchmark by name (us)."""
-    med, placed = medians(runs), medians(runs, "per_element")
+    """The medians: the three sorts by length (ms) with the program's over
+    each library sort's; the merges by block length m (ns per element
+    placed, random values, then ordered runs) with the textbook's over the
+    program's; every other benchmark by name (us), a sort too at a length
+    where the benchmark has not all three."""
+    med = {w: lib.quantile([float(r["seconds"]) for r in runs if r["what"] == w], 0.5) for w in
+           sorted({r["what"] for r in runs}, key=lambda w: [int(p) if p.isdigit() else p for p in re.split(r"(\d+)", w)])}
+    placed = {w: lib.quantile([float(r["per_element"]) for r in runs if r["what"] == w], 0.5) for w in
+              {r["what"] for r in runs if "per_element" in r}}
     sorts = {n: [med[f"{s}/{n}"] * 1e3 for s in SORTS] for n in sorted(lib.lengths(runs))
              if all(f"{s}/{n}" in med for s in SORTS)}
     for v in sorts.values():
         v += [v[0] / v[1], v[0] / v[2]]
-    merges = {}
-    for m in sorted(lib.lengths([r for r in runs if r["what"].startswith("BM_Merge/")])):
-        for ordered in "01":
-            p, t = (placed.get(f"BM_{k}Merge/m:{m}/ordered:{ordered}") for k in ("", "Textbook"))
-            merges.setdefault(m, []).extend([p * 1e9, t * 1e9, t / p] if p and t else [None] * 3)
-    used = {f"{s}/{n}" for n in sorts for s in SORTS} | {w for w in med if w.startswith(("BM_Merge/", "BM_TextbookMerge/"))}
-    rest = {w: [med[w] * 1e6] for w in sorted(set(med) - used, key=lambda w: [
-        int(p) if p.isdigit() else p for p in re.split(r"(\d+)", w)])}
-    return sorts, merges, rest
-
+    merges = {m: [x for o in "01" for p, t in [[placed.get(f"BM_{k}Merge/m:{m}/ordered:{o}") for k in ("", "Textbook")]]
+                  for x in ([p * 1e9, t * 1e9, t / p] if p and t else [None] * 3)]
+              for m in sorted(lib.lengths([r for r in runs if r["what"].startswith("BM_Merge/")]))}
+    used = {f"{s}/{n}" for n in sorts for s in SORTS} | {w for w in med if re.match("BM_(Textbook)?Merge/", w)}
+    return sorts, merges, {w: [t * 1e6] for w, t in med.items() if w not in used}
 
 def benchsummary(group):
     tables = [benchtables(runs) for _, runs in group]
-    out = []
-    for i, head, formats in (
-            (0, ["n", "BM_MergeSort", "BM_StdStableSort", "BM_StdSort", "MergeSort / StdStableSort",
-                 "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
-            (1, ["m", "random: program", "random: textbook", "textbook / program", "ordered: program",
-                 "ordered: textbook", "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
-            (2, ["benchmark", "median"], ["%.3f us"])):
-        if any(t[i] for t in tables):
-            out.append(lib.table(head, lib.spread([t[i] for t in tables], formats), "l" * (i == 2)))
-    return "\n\n".join(out)
-
+    return "\n\n".join(lib.table(head, lib.spread([t[i] for t in tables], formats), "l" * (i == 2)) for i, head, formats in (
+        (0, ["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
+        (1, ["m", "random: program", "random: textbook", "textbook / program", "ordered: program", "ordered: textbook",
+             "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
+        (2, ["benchmark", "median"], ["%.3f us"])) if any(t[i] for t in tables))
 
 def benchrender(about, runs):
-    return f"{lib.heading(about, runs)}\nbenchmark: {about['benchmark']}; filter: {about['filter']}" \
-        f"\n\n{benchsummary([(about, runs)])}"
-
+    return f"{lib.heading(about, runs)}\nbenchmark: {about['benchmark']}; filter: {about['filter']}\n\n" + \
+        benchsummary([(about, runs)])
 
 def loadsummary(group):
-    rows = []
-    for about, runs in group:
-        rows += [[n, about["title"], *lib.spread([{0: ratios(runs, n)}], ["%.2f"] * 4)[0][1:]]
-                 for n in lib.lengths(runs, "program")]
-    timed = [[a["title"], *(f"{float(r[k]):.2f} s" for k in ("wall", "processor")), f"{float(r['seconds']):.6f} s"]
+    rows = sorted(([n, a["title"], *lib.spread([{0: ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for a, runs in group
+                   for n in lib.lengths(runs, "program")), key=lambda row: row[0])
+    timed = [[a["title"], f"{float(r['wall']):.2f} s", f"{float(r['processor']):.2f} s", f"{float(r['seconds']):.6f} s"]
              for a, runs in group for r in runs if r["what"] == "timed"]
     n = next(r["n"] for _, runs in group for r in runs if r["what"] == "timed")
-    return "\n".join([
-        lib.table(["n", "neighbour", "program / stable_sort", "program / sort", "fastest: program / stable_sort",
-                   "fastest: program / sort"], sorted(rows, key=lambda row: row[0]), "rl"),
-        "", f"one further run of the program at n = {n} under each condition, timed by /usr/bin/time:", "",
-        lib.table(["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")])
-
-
-RENDER = {"compare": (comparerender, comparesummary), "bench": (benchrender, benchsummary),
-          "load": (comparerender, loadsummary)}
+    return lib.table(["n", "neighbour", *RATIOS], rows, "rl") + f"\n\none further run of the program at n = {n} under " \
+        "each condition, timed by /usr/bin/time:\n\n" + lib.table(["neighbour", "wall-clock time", "processor time (user + system)",
+                                           "sort time printed"], timed, "l")
 
 if o["s"]:
-    if not operands:
-        lib.badusage(o)
-    kind = lib.load(operands[0], "compare|bench|load")[0]["measure"]
-    print(lib.ranges(operands, kind, *RENDER[kind], "the ratios under each condition" if kind == "load" else
-                     "range over the {} measurements"))
+    measure = lib.load(operands[0], "compare|bench|load")[0]["measure"] if operands else None
+    lib.report(o, operands, measure, *{"compare": (render, summary), "bench": (benchrender, benchsummary),
+                                       "load": (render, loadsummary, "the ratios under each condition")}.get(measure, [None]))
     raise SystemExit(0)
-
+rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 if o["b"]:
     if o["l"] or o["o"]:
         lib.fail("-b and -l cannot both be given")
     benchmark, runner = (operands or [str(lib.TOP / "build/bench/bench/sort_and_search_bench")])[0], operands[1:]
-    flt = {"sorts": f"^BM_(MergeSort|StdStableSort|StdSort)/({'|'.join(map(str, sizes))})$",
-           "merges": "Merge/"}.get(o["b"], o["b"])
-    lib.needprogram(benchmark, "the benchmark", runner)
-    if o["q"]:  # -q times the release build, which runs without the runner
-        if runner:
-            lib.fail(f"-q with -b times {lib.where(lib.RELEASE)}, not through {runner[0]}: pin with -c")
-        lib.needprogram(lib.RELEASE, "the program (for -q)", runner)
-    lib.checkneeds(runner)
-    cores, count = lib.plan(o)
-    listed = subprocess.run([*runner, benchmark, "--benchmark_list_tests=true", f"--benchmark_filter={flt}"],
-                            capture_output=True, text=True).stdout.split()
-    if not listed:
-        lib.fail(f'the filter "{flt}" matches no benchmark of {lib.where(benchmark)}')
+    flt = {"sorts": f"^BM_(MergeSort|StdStableSort|StdSort)/({'|'.join(map(str, sizes))})$", "merges": "Merge/"}.get(
+        o["b"], o["b"])
+    lib.need(benchmark)
+    if o["q"] and runner:  # -q times the release build, which runs without the runner
+        lib.fail(f"-q with -b times {lib.where(lib.RELEASE)}, not through {runner[0]}: pin with -c")
+    if o["q"]:
+        lib.need(str(lib.RELEASE))
+    cores, count = lib.plan(o, runner)
+    if not subprocess.run([*runner, benchmark, "--benchmark_list_tests=true", f"--benchmark_filter={flt}"],
+                          capture_output=True, text=True).stdout.split():
+        lib.fail(f'the filter "{flt}" matches no benchmark of {lib.where(benchmark) or benchmark}')
 
     def inprocess(core):
         raw = lib.Raw(o, "bench", core, "-b", repetitions=rounds, benchmark=lib.named(benchmark, runner), filter=flt)
-        out = lib.run(lib.where(benchmark), [*runner, benchmark, f"--benchmark_filter={flt}",
-                                             f"--benchmark_repetitions={rounds}", "--benchmark_format=json",
-                                             "--benchmark_enable_random_interleaving=true"], core)
+        out = lib.run(benchmark, [*runner, benchmark, f"--benchmark_filter={flt}", f"--benchmark_repetitions={rounds}",
+                                  "--benchmark_enable_random_interleaving=true", "--benchmark_format=json"], core)
         for b in json.loads(out)["benchmarks"]:
             if b["run_type"] == "iteration":
-                extra = {"per_element": b["per_element"]} if "per_element" in b else {}
                 raw.add(b.get("repetition_index", 0), b["name"], re.search(r"/(?:\w+:)?(\d+)", b["name"] + "/0")[1],
-                        b["cpu_time"] * ms[b["time_unit"]] / 1e3, iterations=b["iterations"], **extra)
+                        b["cpu_time"] * {"s": 1, "ms": 1e-3, "us": 1e-6, "ns": 1e-9}[b["time_unit"]],
+                        iterations=b["iterations"], **{k: b[k] for k in ("per_element",) if k in b})
         return raw.save()
 
     print(lib.ranges(lib.several(o, cores, count, inprocess, lib.RELEASE), "bench", benchrender, benchsummary))
     raise SystemExit(0)
 
 if len(operands) < 2:
-    lib.badusage(o)
+    lib.usage(o)
 program, reference, runner = operands[0], operands[1], operands[2:]
-load = o["l"] or ("256" if o["o"] else None)
-rss = int(o["m"]) if o["m"] is not None else 0 if load else 10000000
-if o["m"] is not None:
-    lib.whole(o, "m", "a length, or 0 for no peak-RSS run", 0)
-if rss and not os.access("/usr/bin/time", os.X_OK):
-    lib.missing.append("/usr/bin/time (Debian package time; or -m 0)")
+load = o["l"] = o["l"] or ("256" if o["o"] else None)
+rss = lib.whole(o, "m", "a length, or 0 for none", 0) if o["m"] else 0 if load else 10000000
 if load:
-    o["l"] = load
     lib.whole(o, "l", "a whole number of MiB")
     lib.need("g++", "g++")
-    if not os.access("/usr/bin/time", os.X_OK):
-        lib.missing.append("/usr/bin/time (Debian package time)")
-lib.needprogram(program, "the program", runner)
-lib.needprogram(reference, "the reference", runner)
-lib.checkneeds(runner)
-cores, count = lib.plan(o)
+lib.need(program)
+lib.need(reference)
+if rss or load:
+    lib.need("/usr/bin/time", "time")
+cores, count = lib.plan(o, runner)
 if load and (count != 1 or len(cores) != 1):
     lib.fail("-l measures on one core: -c names one, -k is 1")
-other = lib.checkcore(o["o"]) if o["o"] else None
-
+other = lib.plan(dict(o, c=o["o"], q=None, k=None))[0][0] if o["o"] else None
 
 def comparison(core, suffix="", **about):
     raw = lib.Raw(o, "load" if load else "compare", core, suffix, rounds=rounds, program=lib.named(program, runner),
@@ -211,41 +161,28 @@ def comparison(core, suffix="", **about):
     for r in range(rounds):
         for n in sizes:
             lib.measure(raw, program, reference, runner, r, n)
-    if rss:
-        out = lib.runprogram(program, runner, core, rss, -5, ["/usr/bin/time", "-o", f"{lib.SCRATCH}/rss", "-v"])
-        usage = open(f"{lib.SCRATCH}/rss").read()
-        figure = lambda label: re.search(rf"^\s*{re.escape(label)}: (\d+)", usage, re.M)
-        if not figure("Maximum resident set size (kbytes)") or not figure("Minor (reclaiming a frame) page faults"):
-            lib.fail("/usr/bin/time -v printed no peak RSS or page faults")
-        raw.add(0, "rss", rss, lib.sorttime(out, rss), rss_kib=figure("Maximum resident set size (kbytes)")[1],
-                minor_faults=figure("Minor (reclaiming a frame) page faults")[1])
+    if rss:  # one whole run, its peak resident size and page faults
+        out, kib, faults = lib.runprogram(program, runner, core, rss, -5, "%M %R")
+        raw.add(0, "rss", rss, lib.sorttime(out, rss), rss_kib=int(kib), minor_faults=int(faults))
     if load:  # one further run at the largest length, its wall-clock beside its processor time
-        n = max(sizes)
-        out = lib.runprogram(program, runner, core, n, -5, ["/usr/bin/time", "-o", f"{lib.SCRATCH}/time",
-                                                            "-f", "%e %U %S"])
-        wall, user, system = map(float, open(f"{lib.SCRATCH}/time").read().split()[-3:])
-        raw.add(0, "timed", n, lib.sorttime(out, n), wall=wall, processor=round(user + system, 2))
+        out, wall, user, system = lib.runprogram(program, runner, core, max(sizes), -5, "%e %U %S")
+        raw.add(0, "timed", max(sizes), lib.sorttime(out, max(sizes)), wall=wall, processor=round(user + system, 2))
     return raw.save()
 
-
 if not load:
-    print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", comparerender,
-                     comparesummary))
+    print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", render, summary))
     raise SystemExit(0)
-
 # With load beside the runs: every condition on one core.
-core = cores[0] if not o["q"] else lib.pickcore(cores, None, program, runner)
-neighbour = f"{lib.SCRATCH}/neighbour"
+core, neighbour, paths = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0], f"{lib.SCRATCH}/nb", []
 subprocess.run(["g++", "-std=c++17", "-O2", str(lib.TOP / "bench/neighbour.cpp"), "-o", neighbour], check=True)
-paths = []
-for title, suffix, on, mode in (("no neighbour", "-alone", None, []),
-                                   (f"streaming through {load} MiB on the same core", "-stream", core, ["stream", load]),
-                                   ("spinning on the same core", "-spin", core, ["spin"]),
-                                   (f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])):
-    if suffix == "-other" and other is None:
+for title, suffix, on, mode in (("no neighbour", "-alone", core, ["none"]),
+                                (f"streaming through {load} MiB on the same core", "-stream", core, ["stream", load]),
+                                ("spinning on the same core", "-spin", core, ["spin"]),
+                                (f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])):
+    if on is None:
         continue
-    beside = subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode]) if mode else None
-    time.sleep(1 if mode else 0)
+    beside = subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode]) if mode[0] != "none" else None
+    time.sleep(1 if beside else 0)
     if beside and beside.poll() is not None:
         lib.fail(f"the neighbour ({' '.join(mode)}) did not start on core {on}")
     try:
@@ -254,4 +191,4 @@ for title, suffix, on, mode in (("no neighbour", "-alone", None, []),
         if beside:
             beside.kill()
             beside.wait()
-print(lib.ranges(paths, "load", comparerender, loadsummary, "the ratios under each condition"))
+print(lib.ranges(paths, "load", render, loadsummary, "the ratios under each condition"))
