@@ -1,10 +1,10 @@
 """How the program compares with the library's sorts, as a user sees it: the
 sort time the program prints against the same time for std::stable_sort
 and std::sort (reference_sort), each run in a fresh process, alternating,
-pinned to one core. Prints the medians, the ratios of the medians and of
-the fastest runs as a markdown table, then the peak resident size of one
-whole program run. The times are clock()'s: processor time on Linux,
-wall-clock time since the process started on Windows (and so under Wine).
+pinned to one core. Prints the medians and the ratios of the medians and of
+the fastest runs, then the peak resident size of one whole program run. The
+times are clock()'s: processor time on Linux, wall-clock time since the
+process started on Windows (and so under Wine).
 
   bench/compare.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-m N] [-k COUNT]
                    [-w MINUTES] [-l MIB [-o OTHER]] [-d DIR] PROGRAM REFERENCE [RUNNER...]
@@ -15,17 +15,15 @@ wall-clock time since the process started on Windows (and so under Wine).
   -n SIZES    comma-separated array lengths (default 1000000,10000000)
   -m N        length of the peak-RSS run, 0 for none (default 10000000, with
               -l 0; needs /usr/bin/time, Debian package time)
-  -l MIB      with load beside: a measurement alone, one beside a neighbour
-              on the same core that streams through MIB MiB, one beside one
-              that only spins (bench/neighbour.cpp, built with g++); then the
-              ratios under each, and a run at the largest length under each,
-              its wall-clock beside its processor time (/usr/bin/time)
+  -l MIB      a measurement alone, beside a neighbour on the same core that
+              streams through MIB MiB, and beside one that spins (neighbour.cpp,
+              built with g++); the ratios under each, and a run at the largest
+              length under each, its wall-clock beside its processor time
   -o OTHER    also the streaming neighbour on core OTHER (-l 256 if not given)
-  -b WHAT     the in-process benchmark BENCHMARK instead (default
-              build/bench/bench/sort_and_search_bench), ROUNDS interleaved
-              repetitions of: sorts (the three at SIZES), merges (the
-              program's and the textbook loop) or a --benchmark_filter; its
-              medians, over several measurements their range
+  -b WHAT     the in-process benchmark BENCHMARK (default the bench preset's
+              sort_and_search_bench), ROUNDS interleaved repetitions of: sorts
+              (the three at SIZES), merges (the program's and the textbook
+              loop) or a --benchmark_filter; its medians, or their range
   RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG is
               -all unless it is set)"""
 import json, re, subprocess, time
@@ -115,14 +113,12 @@ if o["b"]:
     flt = {"sorts": f"^BM_(MergeSort|StdStableSort|StdSort)/({'|'.join(map(str, sizes))})$", "merges": "Merge/"}.get(
         o["b"], o["b"])
     lib.need(benchmark)
-    if o["q"] and runner:  # -q times the release build, which runs without the runner
-        lib.fail(f"-q with -b times {lib.where(lib.RELEASE)}, not through {runner[0]}: pin with -c")
-    if o["q"]:
+    if o["q"]:  # -q picks by the release build, which runs without the runner
         lib.need(str(lib.RELEASE))
     cores, count = lib.plan(o, runner)
     if not subprocess.run([*runner, benchmark, "--benchmark_list_tests=true", f"--benchmark_filter={flt}"],
                           capture_output=True, text=True).stdout.split():
-        lib.fail(f'the filter "{flt}" matches no benchmark of {lib.where(benchmark) or benchmark}')
+        lib.fail(f'the filter "{flt}" matches no benchmark of {lib.where(benchmark)}')
 
     def inprocess(core):
         raw = lib.Raw(o, "bench", core, "-b", repetitions=rounds, benchmark=lib.named(benchmark, runner), filter=flt)

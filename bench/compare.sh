@@ -1,4 +1,3 @@
 #!/bin/sh
-# How the program compares with the library's sorts: bench/compare.py (-h).
 command -v python3 >/dev/null || { echo "compare.sh: not found: python3 (Debian package python3)" >&2; exit 1; }
 exec python3 "$(dirname "$0")/compare.py" "$@"

@@ -1,22 +1,17 @@
-"""The numbers a teacher would put on the board, all read from the program's
-own output. Two markdown tables:
-
- - for every length from 1 to 16, the calls of sort and merge, and of
-   binarysearch for a value below every value drawn (-5) and for one above
-   them all (1000000), beside 2n - 1, n - 1 and floor(log2 n) + 2;
- - for n doubling from 2^FROM to 2^TO, the median sort time T of ROUNDS
-   runs, its ratio to the median at n/2, the ratio n log n growth predicts,
-   the median search time, T per element and per n log2 n, the fastest
-   run's T per element beside the model's, the minor page faults per element.
+"""The numbers a teacher would put on the board, read from the program's own
+output: for every length from 1 to 16 the calls of sort, merge and (for -5,
+below every value, and 1000000, above them all) binarysearch beside what they
+should be; for n doubling from 2^FROM to 2^TO the median sort time T of
+ROUNDS runs and how it grows, with the minor page faults per element (each
+run a fresh process pinned to one core, started by /usr/bin/time).
 
 The model is T(n) = c n log2 n + d n: the merging places every element once
-on each of log2 n levels; every merge costs d whatever its length (n - 1
-merges, 2(n - 1) allocations). c and d are fitted by least squares of T/n
-against log2 n (every length weighs alike per element) on the fastest run
-of each length, the one the shared machine slowed least: over all lengths,
-and over the steady ones, whose runs fault in at most 1.25 times the fewest
-pages per element. Each run is a fresh process pinned to one core, started
-by /usr/bin/time for its page faults; the times are clock()'s.
+on each of log2 n levels, and each of the n - 1 merges (2 allocations) costs
+d whatever its length. c and d are fitted by least squares of T/n against
+log2 n (every length weighs alike per element) on the fastest run of each
+length, the one the machine slowed least: over all lengths, and over the
+steady ones, whose runs fault in at most 1.25 times the fewest pages per
+element.
 
   bench/doubling.sh [-r ROUNDS] [-c CPU | -q CORES] [-f FROM] [-t TO] [-k COUNT]
                     [-w MINUTES] [-d DIR] [PROGRAM [RUNNER...]]
@@ -25,9 +20,7 @@ by /usr/bin/time for its page faults; the times are clock()'s.
   PROGRAM     default: build/release/sort_and_search (the release preset)
   RUNNER      a command to start it with, e.g. wine
   -f FROM     smallest length of the doubling table 2^FROM (default 10)
-  -t TO       largest length 2^TO (default 26)
-  over several measurements: each one's fits, and the range of the ratio to
-  n/2, T/(n log2 n), the fastest T/n and its departure from the fit"""
+  -t TO       largest length 2^TO (default 26)"""
 import math
 import lib
 

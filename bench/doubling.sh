@@ -1,4 +1,3 @@
 #!/bin/sh
-# What a teacher puts on the board: bench/doubling.py (-h).
 command -v python3 >/dev/null || { echo "doubling.sh: not found: python3 (Debian package python3)" >&2; exit 1; }
 exec python3 "$(dirname "$0")/doubling.py" "$@"

@@ -14,33 +14,32 @@ os.environ.setdefault("WINEDEBUG", "-all")  # else Wine writes its debug channel
 KINDS = ("program", "stable_sort", "sort")
 HELP = """
   -r ROUNDS   runs of each per length (default %s)
-  -c CPU      the core to pin to (default: the last one this script may run
-              on); a core that does not exist or may not be used is refused
-              before anything runs
+  -c CPU      the core to pin to (default: the last one this script may use);
+              one that does not exist or may not be used is refused at once
   -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
               program sorts 10^6 values fastest
-  -d DIR      where the raw runs go, a file for each measurement (default
-              doc/runs)
-  -s          the operands are raw files, each of one measurement: rendered
+  -d DIR      where the raw runs go, a file a measurement (default doc/runs)
+  -s          the operands are raw files, of one measurement each: rendered
               again%s; nothing runs"""
 SEVERAL = """ (their range, if more than one)
-  -c CPU,...  one core for each measurement in turn; -q picks again before
-              each, not the last measurement's core
+  -c CPU,...  a core for each measurement in turn (-q: not the last one's)
   -k COUNT    measurements (default: one for each core of -c); with two or
-              more, each is printed, then the range over them (smallest-
-              largest) and whether the program was faster in all (a ratio
-              below 1), slower in all, or they disagree
+              more, each is printed, then the range over them and whether the
+              program was faster in all (a ratio below 1), slower in all, or
+              they disagree
   -w MINUTES  wait between two measurements (default 0)"""
+missing = []
 
 def fail(*words):
     print(NAME + ":", *words, file=sys.stderr)
     sys.exit(1)
 
-def note(*words, sep=" "):
-    print(*words, sep=sep, file=sys.stderr, flush=True)
+def note(*lines):
+    print(*lines, sep="\n", file=sys.stderr, flush=True)
 
 def options(doc, spec, several=False, **defaults):
-    # -c, -q, -d, -s, -h; -r if it has a default; -k and -w with several; and the script's own (getopt's spec)
+    """-c, -q, -d, -s, -h; -r if it has a default, -k and -w with several;
+    and the script's own (getopt's spec): by letter, and the operands."""
     spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
     help = HELP % (defaults.get("r"), SEVERAL if several else "")
@@ -70,29 +69,25 @@ def wholes(o, letter):
         fail(f'-{letter} takes whole numbers, comma-separated, not "{o[letter]}"')
     return [int(p) for p in o[letter].split(",")]
 
-missing = []
-
-def need(tool, package=None):  # a tool by its name (and its Debian package), or a program by its path
+def need(tool, package=None):  # a tool by its name and Debian package, or a program by its path
     if not (shutil.which(tool) if package else os.path.isfile(tool)):
         missing.append(f"{tool} (Debian package {package})" if package else f"the program {tool}")
 
 def plan(o, runner=()):
     """Stops, before anything runs, unless every tool is there and every core
-    -c names or -q may pick exists, may be used and can be pinned to; returns
-    them and the number of measurements: -k, or as many as -c names cores."""
-    for tool in ("taskset", "lscpu"):
-        need(tool, "util-linux")
-    if runner:
-        need(runner[0], runner[0])
+    -c names or -q may pick exists and may be used; returns those cores and
+    the number of measurements: -k, or as many as -c names cores."""
+    for tool in ["taskset", "lscpu", *runner[:1]]:
+        need(tool, "util-linux" if tool in ("taskset", "lscpu") else tool)
     if missing:
         fail("not found:", "; ".join(missing))
     if o["c"] and o["q"]:
         fail("-c and -q cannot both be given")
-    if o["q"] and not corelist(o["q"]):
-        fail(f'-q "{o["q"]}" names no core (a list is written as 9-14 or 3,5)')
     online, allowed = Path("/sys/devices/system/cpu/online").read_text().strip(), \
         re.search(r"Cpus_allowed_list:\s*(\S+)", Path("/proc/self/status").read_text())[1]
     cores = list(map(str, corelist(o["q"]))) if o["q"] else (o["c"] or str(corelist(allowed)[-1])).split(",")
+    if not cores:
+        fail(f'-q "{o["q"]}" names no core (a list is written as 9-14 or 3,5)')
     for core in cores:
         if not re.fullmatch(r"\d+", core):
             fail(f'"{core}" is not a core number (a core is given as 0, 1, ...)')
@@ -100,9 +95,6 @@ def plan(o, runner=()):
             fail(f"core {int(core)} does not exist on this machine (its cores: {online})")
         if int(core) not in corelist(allowed):
             fail(f"core {int(core)} is not among the cores this script may run on ({allowed})")
-        pin = subprocess.run(["taskset", "-c", core, "true"], capture_output=True, text=True)
-        if pin.returncode:
-            fail(f"taskset cannot pin to core {int(core)}: {pin.stderr.strip()}")
     whole(o, "w", "whole minutes", 0)
     count = whole(o, "k", "a number of measurements") if o.get("k") else 1 if o["q"] else len(cores)
     if not o["q"] and len(cores) > count:
@@ -111,18 +103,20 @@ def plan(o, runner=()):
 
 def corelist(text):  # "0-3,8" -> [0, 1, 2, 3, 8]; [] if it is not such a list
     parts = [re.fullmatch(r"(\d+)(?:-(\d+))?", p) for p in text.split(",")]
-    return [] if not all(parts) else [c for m in parts for c in range(int(m[1]), int(m[2] or m[1]) + 1)]
+    return [c for m in parts for c in range(int(m[1]), int(m[2] or m[1]) + 1)] if all(parts) else []
 
-def where(path):  # from the top directory if it lies there, else None
-    path = Path(os.path.realpath(path))
-    return str(path.relative_to(TOP)) if path.is_relative_to(TOP) else None
+def where(path):  # from the top directory if it lies there, else as given
+    real = Path(os.path.realpath(path))
+    return str(real.relative_to(TOP)) if real.is_relative_to(TOP) else str(path)
 
 def named(path, runner=()):
-    # A build as the docs name it: from the top, and the preset (cmake --list-presets) whose build/NAME it is in
-    rel = where(path) or f"{Path(path).name} (outside the source tree)"
-    if re.match(r"build/[^/]+/", rel) and shutil.which("cmake") and rel.split("/")[1] in re.findall(
-            r'^\s+"([^"]+)"', subprocess.run(["cmake", "--list-presets"], cwd=TOP, capture_output=True,
-                                             text=True).stdout, re.M):
+    """A build as the docs name it: from the top directory, with the preset
+    (as cmake --list-presets names them) whose build/NAME it lies in."""
+    inside = Path(os.path.realpath(path)).is_relative_to(TOP)
+    rel = where(path) if inside else f"{Path(path).name} (outside the source tree)"
+    presets = re.findall(r'^\s+"([^"]+)"', subprocess.run(["cmake", "--list-presets"], cwd=TOP, capture_output=True,
+                                                          text=True).stdout, re.M) if shutil.which("cmake") else []
+    if re.match(r"build/[^/]+/", rel) and rel.split("/")[1] in presets:
         rel += f" ({rel.split('/')[1]} preset)"
     return " ".join([*runner, rel])
 
@@ -132,11 +126,10 @@ def processor():  # e.g. "AMD EPYC (family 26, model 2)", from lscpu
     return f"{info.get('Model name', '?')} (family {info.get('CPU family', '?')}, model {info.get('Model', '?')})"
 
 class Raw:
-    """One measurement's raw file, written once it is done (one stopped half-way leaves none)."""
+    """One measurement's raw file, written once it is done: one stopped half-way leaves none."""
     def __init__(self, o, measure, core, suffix="", **about):
         self.core, self.cpu, self.lines = core, processor(), []
-        stamp = time.strftime("%Y-%m-%dT%H%M%S", time.gmtime())
-        self.path = Path(o["d"]) / f"{NAME[:-3]}-{stamp}-core{core}{suffix}.tsv"
+        self.path = Path(o["d"]) / f"{NAME[:-3]}-{time.strftime('%Y-%m-%dT%H%M%S', time.gmtime())}-core{core}{suffix}.tsv"
         self.about = dict(measure=measure, command=shlex.join(["bench/" + NAME, *sys.argv[1:]]),
                           machine=f"{os.cpu_count()} cores", **about)
 
@@ -148,12 +141,10 @@ class Raw:
         self.path.parent.mkdir(parents=True, exist_ok=True)
         part = self.path.with_suffix(".part")
         part.write_text("".join(f"# {k}: {v}\n" for k, v in self.about.items()) + "\n".join(self.lines) + "\n")
-        part.rename(self.path)
-        note("raw runs:", where(self.path) or self.path)
+        note(f"raw runs: {where(part.rename(self.path))}")
         return self.path
 
-def load(path, measure):
-    """A raw file's '# key: value' lines and its runs; stops unless it is a measure (a|b) one."""
+def load(path, measure):  # a raw file's '# key: value' lines and its runs; stops unless it is a measure (a|b) one
     try:
         lines = Path(path).read_text().splitlines()
     except OSError as e:
@@ -163,7 +154,7 @@ def load(path, measure):
             for f in (line.split("\t") for line in lines if line and not line.startswith("#"))]
     if about.get("measure") not in measure.split("|") or not runs:
         fail(f"{path} is not a raw file of {NAME} ({measure.replace('|', ' or ')})")
-    return dict(about, file=where(path) or str(path)), runs
+    return dict(about, file=where(path)), runs
 
 def values(runs, what, n, key="seconds"):
     return [float(r[key]) for r in runs if r["what"] == what and r["n"] == str(n)]
@@ -197,24 +188,23 @@ def spread(tables, formats):
         for c, form in enumerate(formats):
             v = [t[key][c] for t in tables if key in t and t[key][c] is not None]
             f, unit, verdict = re.fullmatch(r"(%[-+ #0-9.]*[a-z])(.*?)(\??)", form).groups()
-            cell = "-" if len(v) < len(tables) else f % v[0] if len(v) == 1 else \
-                f % min(v) + (" to " if "+" in f else "-") + f % max(v)
             if verdict and len(v) == len(tables) > 1:
                 unit += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
-            rows[-1].append(cell + unit * (cell != "-"))
+            rows[-1].append("-" if len(v) < len(tables) else f % v[0] + unit if len(v) == 1 else
+                            f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
     return rows
 
 def report(o, operands, measure, render, summary=None, title="range over the {} measurements"):
-    # With -s: renders the raw files given, as ranges does; whether -s was given
-    if not o["s"]:
-        return False
-    if not operands or (len(operands) > 1 and not summary):
-        usage(o)
-    print(ranges(operands, measure, render, summary, title))
-    return True
+    """With -s, the raw files given rendered, as ranges renders them; returns whether -s was given."""
+    if o["s"]:
+        if not operands or (len(operands) > 1 and not summary):
+            usage(o)
+        print(ranges(operands, measure, render, summary, title))
+    return o["s"]
 
 def ranges(paths, measure, render, summary, title="range over the {} measurements"):
-    # One measurement as render writes it; several each so, then summary over those of each processor
+    """One measurement as render writes it; several, each so, then summary
+    over those of each processor."""
     loaded = [load(p, measure) for p in paths]
     if len(loaded) == 1:
         return render(*loaded[0])
@@ -227,7 +217,8 @@ def ranges(paths, measure, render, summary, title="range over the {} measurement
     return "\n".join(out)
 
 def several(o, cores, count, measure, program=None, runner=()):
-    # measure(core) for each measurement, -w minutes apart, on the core -c names for it in turn, or -q's pick
+    """measure(core) for each measurement, -w minutes apart, on the core -c
+    names for it in turn, or -q's pick."""
     paths, core = [], None
     for i in range(count):
         if i and int(o["w"]):
@@ -239,28 +230,29 @@ def several(o, cores, count, measure, program=None, runner=()):
     return paths
 
 def pickcore(cores, last, program, runner):
-    # Where program sorts 10^6 values fastest in 3 runs on each core in turn (not last, if others are listed)
+    """Where program sorts 10^6 values fastest, in 3 runs on each core in turn
+    (but last, while others are listed)."""
     times = {c: [] for c in [c for c in cores if c != last] or cores}
-    for _ in range(3):
-        for c in times:
-            times[c].append(programtime(program, runner, c, 1000000))
-    note(*(f"core {c}: fastest of 3 sorts of 10^6 values {min(t):.6f} s" for c, t in times.items()), sep="\n")
-    note(f"picked core {min(times, key=lambda c: min(times[c]))}")
-    return min(times, key=lambda c: min(times[c]))
+    for c in [c for _ in range(3) for c in times]:
+        times[c].append(programtime(program, runner, c, 1000000))
+    best = min(times, key=lambda c: min(times[c]))
+    note(*(f"core {c}: fastest of 3 sorts of 10^6 values {min(t):.6f} s" for c, t in times.items()), f"picked core {best}")
+    return best
 
 def run(label, command, core, stdin=None):
-    # command's output (without Windows' \r), pinned to core; one that fails stops the script, before any table
+    """command's output (without Windows' carriage returns), pinned to core;
+    one that fails stops the script, before any table is printed from it."""
     done = subprocess.run(["taskset", "-c", str(core), *map(str, command)], input=stdin, stdout=subprocess.PIPE,
                           encoding="utf-8", errors="replace")
     return done.stdout.replace("\r", "") if not done.returncode else fail(f"{label} failed with status {done.returncode}")
 
 def runprogram(program, runner, core, n, value, fields=None):
-    """A run for length n, no listing, the search value, ENTER; with fields, started by /usr/bin/time, whose
-    figures (as GNU time's -f writes them) follow the output."""
-    time = ["/usr/bin/time", "-o", f"{SCRATCH}/time", "-f", fields] if fields else []
-    out = run(f"{where(program) or program} (length {n}, searching for {value})", [*time, *runner, program], core,
+    """A run for length n, no listing, the search value, ENTER; with fields,
+    started by /usr/bin/time, whose figures (GNU time's -f) follow its output."""
+    timed = ["/usr/bin/time", "-o", f"{SCRATCH}/time", "-f", fields] if fields else []
+    out = run(f"{where(program)} (length {n}, searching for {value})", [*timed, *runner, program], core,
               f"{n}\n0\n{value}\n\n")
-    return (out, *map(float, open(f"{SCRATCH}/time").read().split()[-len(fields.split()):])) if fields else out
+    return (out, *map(float, Path(f"{SCRATCH}/time").read_text().split()[-len(fields.split()):])) if fields else out
 
 def printed(out, label):  # the figure after "label: " in a run's output
     m = re.search(rf"^{re.escape(label)}: ([0-9][0-9.]*)( s)?$", out, re.M)
@@ -274,10 +266,10 @@ def programtime(program, runner, core, n):  # the sort time printed, for a value
 
 def measure(raw, program, reference, runner, round, n):
     """One run of each kind at length n, each round starting with another one,
-    so that none always follows a given other; the scripts take each length
-    once a round, so that a slow stretch falls on all lengths alike."""
+    so that none always follows a given other (and the scripts take each
+    length once a round, so that a slow stretch falls on all alike)."""
     for kind in (KINDS * 2)[round % 3:][:3]:
-        label = f"{where(reference) or reference} {kind.replace('_sort', '')} {n}"
+        label = f"{where(reference)} {kind.replace('_sort', '')} {n}"
         out = programtime(program, runner, raw.core, n) if kind == "program" else \
             run(label, [*runner, reference, kind.replace("_sort", ""), n], raw.core).strip()
         raw.add(round, kind, n, out if kind == "program" or re.fullmatch(r"\d+\.?\d*", out) else

@@ -1,11 +1,9 @@
 """How the program's sort grows beside the library's, as a user sees it: at
-every power of two from 2^FROM to 2^TO it runs the program and
-reference_sort (std::stable_sort, std::sort) in fresh processes, alternating,
-pinned to one core (as compare.sh does), and draws the sort time each
-printed, divided by n log2 n, against n: the median, with the middle half of
-the runs as a bar. A flat line is n log n growth; where the program's line
-lies below another, the program is faster. The times are clock()'s:
-processor time on Linux.
+every power of two from 2^FROM to 2^TO, the program and reference_sort run
+as compare.sh runs them, and the sort time each printed, divided by n log2 n,
+is drawn against n: the median, with the middle half of the runs as a bar.
+A flat line is n log n growth; where the program's line lies below another,
+the program is faster.
 
   bench/plot.sh [-r ROUNDS] [-c CPU | -q CORES] [-f FROM] [-t TO] [-k COUNT]
                 [-w MINUTES] [-d DIR] [PROGRAM REFERENCE [PNG]]
@@ -13,10 +11,9 @@ processor time on Linux.
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
   REFERENCE   default: build/bench/bench/reference_sort (the bench preset)
-  PNG         default: doc/sort_growth.png; the figures it is drawn from go
-              beside it as .dat. Both are written only once the whole run
-              has succeeded; over several measurements, of the last one, and
-              then the range of the program's time over each library sort's.
+  PNG         default: doc/sort_growth.png, its figures beside it as .dat;
+              both written once the whole run has succeeded, of the last
+              measurement; over several, the ratios' range is printed
   -f FROM     smallest length 2^FROM (default 12: 0.3 to 0.4 ms, some 300
               ticks of the microsecond clock)
   -t TO       largest length 2^TO (default 26)"""
@@ -26,9 +23,6 @@ import lib
 o, operands = lib.options(__doc__, "f:t:", several=True, r="9", f="12", t="26")
 
 def dat(about, runs):
-    """The figures of the picture: per length, for each of program,
-    std::stable_sort, std::sort, the median (s), then the median, the
-    quartiles and the fastest run per n log2 n (ns)."""
     lines = [f"# {lib.heading(about, runs)}", f"# program: {about['program']}; reference: {about['reference']}",
              "# sort time printed / (n log2 n) in ns; for each of program, std::stable_sort, std::sort:",
              "# median (s), median, first quartile, third quartile, fastest (ns / (n log2 n))"]
@@ -78,17 +72,11 @@ with open(figures, "w") as f:
 plot = ", ".join(f'"{figures}" using ({x}):{c}:{c + 1}:{c + 2} with yerrorlines lw 2 pt {pt} title "{t}"' for x, c, pt, t in (
     ("$1 * 0.96", 3, 7, "program: sort (merge)"), ("$1", 8, 5, "std::stable\\\\_sort"), ("$1 * 1.04", 13, 9, "std::sort")))
 subprocess.run(["gnuplot"], check=True, text=True, input=f"""set terminal pngcairo size 960,600 font ",11"
-set output "{lib.SCRATCH}/growth.png"
+set output "{lib.SCRATCH}/growth.png"; set grid; set key bottom left opaque box
 set title "Sort time printed in a fresh process / (n log2 n); clock() = processor time (Linux)\\n\\
 median of {rounds} runs each, bars: middle half of the runs; new random values 0..999999 every run"
-set xlabel "n (array length)"
-set ylabel "ns per n log2 n"
-set logscale x 2
-set format x "2^{{%L}}"
-set xrange [2**({low} - 0.5):2**({high} + 0.5)]
-set yrange [0:*]
-set grid
-set key bottom left opaque box
+set xlabel "n (array length)"; set ylabel "ns per n log2 n"; set logscale x 2; set format x "2^{{%L}}"
+set xrange [2**({low} - 0.5):2**({high} + 0.5)]; set yrange [0:*]
 plot {plot}
 """)
 os.replace(figures, os.path.splitext(png)[0] + ".dat")

@@ -1,4 +1,3 @@
 #!/bin/sh
-# What the growth looks like: bench/plot.py (-h).
 command -v python3 >/dev/null || { echo "plot.sh: not found: python3 (Debian package python3)" >&2; exit 1; }
 exec python3 "$(dirname "$0")/plot.py" "$@"

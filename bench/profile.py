@@ -1,24 +1,19 @@
 """Where the sort's time goes: for each length, perf samples the processor
-clock (20 kHz) over fresh processes of the program, many at the short
-lengths, pinned to one core, and every sample taken inside sort is counted
-by the function it fell in: merge itself, the allocation and release of the
-run copies, the copies (memmove), the kernel (page faults apart), sort
-itself, anything else. Prints a markdown table of the shares, then the most
-frequent functions of each kind.
-
-The program is compiled here as the release preset compiles it (-O3
--DNDEBUG -static), linked with -Wl,--eh-frame-hdr so that perf can unwind
-its stack: a static link leaves out that index, and without it no sample
-shows that it lies inside sort. merge counts as inside sort by its own
-name, because sort reaches its last merge by a tail jump and nothing else
-calls merge.
+clock (20 kHz) over fresh processes of the program, pinned to one core, and
+counts every sample inside sort by the function it fell in: merge, the
+allocation and release of the run copies, the copies (memmove), the kernel
+(page faults apart), sort itself, anything else. Prints a markdown table of
+the shares, then the most frequent functions of each kind. The program is
+compiled here as the release preset compiles it (-O3 -DNDEBUG -static), with
+-Wl,--eh-frame-hdr, without which perf cannot unwind a static program's
+stack to sort; merge counts as inside sort by its own name, as sort reaches
+its last merge by a tail jump and nothing else calls merge.
 
   bench/profile.sh [-c CPU | -q CORES] [-n LENGTHS] [-p RUNS] [-d DIR]
   bench/profile.sh -s RAW
 
   -n LENGTHS  comma-separated lengths (default 4096,65536,1000000,10000000,33554432)
-  -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)
-  -s          the operand is a raw file of one measurement: rendered again"""
+  -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""
 import re, subprocess
 import lib
 

@@ -1,4 +1,3 @@
 #!/bin/sh
-# Where the sort's time goes: bench/profile.py (-h).
 command -v python3 >/dev/null || { echo "profile.sh: not found: python3 (Debian package python3)" >&2; exit 1; }
 exec python3 "$(dirname "$0")/profile.py" "$@"

@@ -1,8 +1,7 @@
 """Two builds of the program side by side, as a user sees them: the sort time
-each prints, in fresh processes pinned to one core, alternating (each round
-starts with the other one), every length once per round. Prints a markdown
-table: per length the median and the fastest run of each, and the second
-build's time over the first's, by the medians and by the fastest runs.
+each prints, in fresh processes pinned to one core, alternating, every length
+once per round. Prints per length the median and the fastest run of each, and
+the second build's time over the first's, by the medians and the fastest.
 
   bench/versus.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-d DIR] FIRST SECOND [RUNNER...]
   bench/versus.sh -s RAW
@@ -10,8 +9,7 @@ build's time over the first's, by the medians and by the fastest runs.
   FIRST       the program to compare against, e.g. an older build
   SECOND      the program compared with it
   -n SIZES    comma-separated array lengths (default 4096,65536,1000000,10000000)
-  RUNNER      a command to start both with, e.g. wine (WINEDEBUG is -all
-              unless it is set); -q picks by FIRST"""
+  RUNNER      a command to start both with, e.g. wine; -q picks by FIRST"""
 import lib
 
 o, operands = lib.options(__doc__, "n:", n="4096,65536,1000000,10000000", r="21")

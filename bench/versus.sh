@@ -1,4 +1,3 @@
 #!/bin/sh
-# Is this build faster than that one: bench/versus.py (-h).
 command -v python3 >/dev/null || { echo "versus.sh: not found: python3 (Debian package python3)" >&2; exit 1; }
 exec python3 "$(dirname "$0")/versus.py" "$@"
