@@ -26,16 +26,11 @@ process started on Windows (and so under Wine).
               loop) or a --benchmark_filter; its medians, or their range
   RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG is
               -all unless it is set)"""
-import json, re, subprocess, time
+import atexit, json, re, subprocess, time
 import lib
 
 o, operands = lib.options(__doc__, "n:m:l:o:b:", several=True, n="1000000,10000000", r="7")
-RATIOS = ["program / stable_sort", "program / sort", "fastest: program / stable_sort", "fastest: program / sort"]
 SORTS = ("BM_MergeSort", "BM_StdStableSort", "BM_StdSort")
-
-def ratios(runs, n):  # the program's time over each library sort's, by the medians, then the fastest runs
-    t = {(k, p): lib.quantile(lib.values(runs, k, n), p) for k in lib.KINDS for p in (0.5, 0)}
-    return [lib.ratio(t["program", p], t[k, p]) for p in (0.5, 0) for k in lib.KINDS[1:]]
 
 def rssline(group):  # the peak-RSS run of each measurement, as a range
     rss = [r for _, runs in group for r in runs if r["what"] == "rss"]
@@ -50,24 +45,20 @@ def rssline(group):  # the peak-RSS run of each measurement, as a range
 
 def render(about, runs):
     rows = [[n, *(f"{lib.quantile(lib.values(runs, k, n), 0.5):.6f} s" for k in lib.KINDS),
-             *lib.spread([{0: ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for n in lib.lengths(runs, "program")]
+             *lib.spread([{0: lib.ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for n in lib.lengths(runs, "program")]
     return f"{lib.heading(about, runs)}\nprogram: {about['program']}; reference: {about['reference']}\n\n" + lib.table(
-        ["n", "program", "std::stable_sort", "std::sort", *RATIOS], rows) + rssline([(about, runs)])
+        ["n", "program", "std::stable_sort", "std::sort", *lib.RATIOS], rows) + rssline([(about, runs)])
 
 def summary(group):
-    return lib.table(["n", *RATIOS], lib.spread([{n: ratios(runs, n) for n in lib.lengths(runs, "program")}
-                                                  for _, runs in group], ["%.2f?"] * 4)) + rssline(group)
+    return lib.ratiotable(group) + rssline(group)
 
 def benchtables(runs):
-    """The medians: the three sorts by length (ms) with the program's over
-    each library sort's; the merges by block length m (ns per element
-    placed, random values, then ordered runs) with the textbook's over the
-    program's; every other benchmark by name (us), a sort too at a length
-    where the benchmark has not all three."""
-    med = {w: lib.quantile([float(r["seconds"]) for r in runs if r["what"] == w], 0.5) for w in
-           sorted({r["what"] for r in runs}, key=lambda w: [int(p) if p.isdigit() else p for p in re.split(r"(\d+)", w)])}
-    placed = {w: lib.quantile([float(r["per_element"]) for r in runs if r["what"] == w], 0.5) for w in
-              {r["what"] for r in runs if "per_element" in r}}
+    """The medians: the three sorts by length (ms), the program's over each
+    library sort's; the merges by block length m (ns per element placed, on
+    random values, then ordered runs), the textbook's over the program's;
+    every other benchmark by name (us)."""
+    med, placed = ({w: lib.quantile([float(r[key]) for r in runs if r["what"] == w], 0.5) for w in dict.fromkeys(
+        r["what"] for r in sorted(runs, key=lambda r: int(r["n"])) if key in r)} for key in ("seconds", "per_element"))
     sorts = {n: [med[f"{s}/{n}"] * 1e3 for s in SORTS] for n in sorted(lib.lengths(runs))
              if all(f"{s}/{n}" in med for s in SORTS)}
     for v in sorts.values():
@@ -91,14 +82,13 @@ def benchrender(about, runs):
         benchsummary([(about, runs)])
 
 def loadsummary(group):
-    rows = sorted(([n, a["title"], *lib.spread([{0: ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for a, runs in group
+    rows = sorted(([n, a["title"], *lib.spread([{0: lib.ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for a, runs in group
                    for n in lib.lengths(runs, "program")), key=lambda row: row[0])
-    timed = [[a["title"], f"{float(r['wall']):.2f} s", f"{float(r['processor']):.2f} s", f"{float(r['seconds']):.6f} s"]
-             for a, runs in group for r in runs if r["what"] == "timed"]
-    n = next(r["n"] for _, runs in group for r in runs if r["what"] == "timed")
-    return lib.table(["n", "neighbour", *RATIOS], rows, "rl") + f"\n\none further run of the program at n = {n} under " \
-        "each condition, timed by /usr/bin/time:\n\n" + lib.table(["neighbour", "wall-clock time", "processor time (user + system)",
-                                           "sort time printed"], timed, "l")
+    timed = [[a["title"], f"{float(r['wall']):.2f} s", f"{float(r['processor']):.2f} s", f"{float(r['seconds']):.6f} s",
+              r["n"]] for a, runs in group for r in runs if r["what"] == "timed"]
+    return lib.table(["n", "neighbour", *lib.RATIOS], rows, "rl") + f"\n\none further run of the program at n = " \
+        f"{timed[0].pop()} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
+            ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], [t[:4] for t in timed], "l")
 
 if o["s"]:
     measure = lib.load(operands[0], "compare|bench|load")[0]["measure"] if operands else None
@@ -171,20 +161,16 @@ if not load:
 # With load beside the runs: every condition on one core.
 core, neighbour, paths = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0], f"{lib.SCRATCH}/nb", []
 subprocess.run(["g++", "-std=c++17", "-O2", str(lib.TOP / "bench/neighbour.cpp"), "-o", neighbour], check=True)
-for title, suffix, on, mode in (("no neighbour", "-alone", core, ["none"]),
+for title, suffix, on, mode in [("no neighbour", "-alone", core, []),
                                 (f"streaming through {load} MiB on the same core", "-stream", core, ["stream", load]),
-                                ("spinning on the same core", "-spin", core, ["spin"]),
-                                (f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])):
-    if on is None:
-        continue
-    beside = subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode]) if mode[0] != "none" else None
-    time.sleep(1 if beside else 0)
-    if beside and beside.poll() is not None:
-        lib.fail(f"the neighbour ({' '.join(mode)}) did not start on core {on}")
-    try:
-        paths.append(comparison(core, suffix, title=title))
-    finally:
-        if beside:
-            beside.kill()
-            beside.wait()
+                                ("spinning on the same core", "-spin", core, ["spin"])] + [
+        (f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])] * (other is not None):
+    if mode:  # the neighbour, stopped however the script ends
+        atexit.register((beside := subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode])).kill)
+        time.sleep(1)
+        if beside.poll() is not None:
+            lib.fail(f"the neighbour ({' '.join(mode)}) did not start on core {on}")
+    paths.append(comparison(core, suffix, title=title))
+    if mode:
+        beside.kill()
 print(lib.ranges(paths, "load", render, loadsummary, "the ratios under each condition"))

@@ -169,6 +169,16 @@ def quantile(numbers, p):  # the p-quantile (0 the fastest, 0.5 the median), bet
 def ratio(a, b):
     return a / b if b > 0 else None
 
+RATIOS = ["program / stable_sort", "program / sort", "fastest: program / stable_sort", "fastest: program / sort"]
+
+def ratios(runs, n):  # the program's time over each library sort's, by the medians, then by the fastest runs
+    t = {(k, p): quantile(values(runs, k, n), p) for k in KINDS for p in (0.5, 0)}
+    return [ratio(t["program", p], t[k, p]) for p in (0.5, 0) for k in KINDS[1:]]
+
+def ratiotable(group, head=RATIOS):  # the range of each ratio over the measurements, with the verdict
+    return table(["n", *head], spread([{n: ratios(runs, n) for n in lengths(runs, "program")} for _, runs in group],
+                                      ["%.2f?"] * 4))
+
 def heading(about, runs):  # date, processor, the machine's cores, the core, rounds, raw file
     date = re.sub(r"T(.....).*", r" \1 UTC", runs[0]["date"])
     return f"date: {date}; cpu: {runs[0]['cpu']}, {about['machine']}; pinned to core {runs[0]['core']}; " + \

@@ -33,10 +33,7 @@ def dat(about, runs):
     return "\n".join(lines)
 
 def summary(group):
-    tables = [{n: [lib.ratio(*(lib.quantile(lib.values(runs, k, n), p) for k in ("program", other)))
-                   for p in (0.5, 0) for other in lib.KINDS[1:]] for n in lib.lengths(runs)} for _, runs in group]
-    return lib.table(["n", "program / stable_sort (medians)", "program / sort (medians)",
-                      "fastest: program / stable_sort", "fastest: program / sort"], lib.spread(tables, ["%.2f?"] * 4))
+    return lib.ratiotable(group, ["program / stable_sort (medians)", "program / sort (medians)", *lib.RATIOS[2:]])
 
 if lib.report(o, operands, "growth", dat, summary):
     raise SystemExit(0)

@@ -19,9 +19,8 @@ import lib
 
 o, operands = lib.options(__doc__, "n:p:", n="4096,65536,1000000,10000000,33554432", p="300,50,5,1,1")
 KINDS = ("merge", "alloc", "copy", "kernel", "pagefault", "sort", "other")
-ALLOC = re.compile(r"(malloc|free|cfree|__libc_malloc|__libc_free|_int_malloc|_int_free.*|tcache.*|alloc_perturb|"
-                   r"malloc_consolidate|sysmalloc|unlink_chunk.*|operator new.*|operator delete.*|__brk|__sbrk|sbrk|"
-                   r"brk|__mmap|mmap|__munmap|munmap|__madvise)")
+ALLOC = re.compile(r"(__libc_|_int_)?(malloc|c?free).*|tcache.*|alloc_perturb|malloc_consolidate|sysmalloc|"
+                   r"unlink_chunk.*|operator (new|delete).*|(__)?s?brk|(__)?(mmap|munmap|madvise)")
 
 def symbol(line):
     return re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", line))
