@@ -91,7 +91,7 @@ def loadsummary(group):
             ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], [t[:4] for t in timed], "l")
 
 if o["s"]:
-    measure = lib.load(operands[0], "compare|bench|load")[0]["measure"] if operands else None
+    measure = lib.load(lib.saved(operands)[0], "compare|bench|load")[0]["measure"] if lib.saved(operands) else None
     lib.report(o, operands, measure, *{"compare": (render, summary), "bench": (benchrender, benchsummary),
                                        "load": (render, loadsummary, "the ratios under each condition")}.get(measure, [None]))
     raise SystemExit(0)

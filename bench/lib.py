@@ -19,9 +19,10 @@ HELP = """
   -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
               program sorts 10^6 values fastest
   -d DIR      where the raw runs go, a file a measurement (default doc/runs)
-  -s          the operands are raw files, of one measurement each: rendered
-              again%s; nothing runs"""
-SEVERAL = """ (their range, if more than one)
+  -s          the operands are raw files, of one measurement each (or folders
+              of them): nothing runs, they are rendered again%s"""
+SEVERAL = """,
+              and their range, if more than one
   -c CPU,...  a core for each measurement in turn (-q: not the last one's)
   -k COUNT    measurements (default: one for each core of -c); with two or
               more, each is printed, then the range over them and whether the
@@ -205,12 +206,17 @@ def spread(tables, formats):
     return rows
 
 def report(o, operands, measure, render, summary=None, title="range over the {} measurements"):
-    """With -s, the raw files given rendered, as ranges renders them; returns whether -s was given."""
+    """With -s, the raw files given (or the folders they are in) rendered, as ranges renders them; returns
+    whether -s was given."""
+    operands = saved(operands)
     if o["s"]:
         if not operands or (len(operands) > 1 and not summary):
             usage(o)
         print(ranges(operands, measure, render, summary, title))
     return o["s"]
+
+def saved(operands):  # the raw files named, or in the folders named
+    return [str(f) for p in operands for f in (sorted(Path(p).glob("*.tsv")) if os.path.isdir(p) else [p])]
 
 def ranges(paths, measure, render, summary, title="range over the {} measurements"):
     """One measurement as render writes it; several, each so, then summary
