@@ -1,3 +1,2 @@
 #!/bin/sh
-command -v python3 >/dev/null || { echo "versus.sh: not found: python3 (Debian package python3)" >&2; exit 1; }
-exec python3 "$(dirname "$0")/versus.py" "$@"
+command -v python3 >/dev/null && exec python3 "$(dirname "$0")/versus.py" "$@"; echo "versus.sh: not found: python3 (Debian package python3)" >&2; exit 1
