@@ -208,11 +208,10 @@ def spread(tables, formats):
 def report(o, operands, measure, render, summary=None, title="range over the {} measurements"):
     """With -s, the raw files given (or the folders they are in) rendered, as ranges renders them; returns
     whether -s was given."""
-    operands = saved(operands)
     if o["s"]:
-        if not operands or (len(operands) > 1 and not summary):
+        if not saved(operands) or (len(saved(operands)) > 1 and not summary):
             usage(o)
-        print(ranges(operands, measure, render, summary, title))
+        print(ranges(saved(operands), measure, render, summary, title))
     return o["s"]
 
 def saved(operands):  # the raw files named, or in the folders named
