@@ -1,10 +1,9 @@
 """How the program compares with the library's sorts, as a user sees it: the
-sort time the program prints against the same time for std::stable_sort
-and std::sort (reference_sort), each run in a fresh process, alternating,
-pinned to one core. Prints the medians and the ratios of the medians and of
-the fastest runs, then the peak resident size of one whole program run. The
-times are clock()'s: processor time on Linux, wall-clock time since the
-process started on Windows (and so under Wine).
+sort time the program prints beside the same time for std::stable_sort and
+std::sort (reference_sort), each run in a fresh process, alternating, pinned
+to one core: the medians, the ratios of the medians and of the fastest runs,
+then the peak resident size of one whole program run. The times are
+clock()'s: processor time on Linux, on Windows (so under Wine) wall-clock.
 
   bench/compare.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-m N] [-k COUNT]
                    [-w MINUTES] [-l MIB [-o OTHER]] [-d DIR] PROGRAM REFERENCE [RUNNER...]
@@ -71,7 +70,7 @@ def benchtables(runs):
 
 def benchsummary(group):
     tables = [benchtables(runs) for _, runs in group]
-    return "\n\n".join(lib.table(head, lib.spread([t[i] for t in tables], formats), "l" * (i == 2)) for i, head, formats in (
+    return "\n\n".join(lib.table(head, lib.spread([t[i] for t in tables], form), "l" * (i == 2)) for i, head, form in (
         (0, ["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
         (1, ["m", "random: program", "random: textbook", "textbook / program", "ordered: program", "ordered: textbook",
              "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
@@ -86,14 +85,15 @@ def loadsummary(group):
                    for n in lib.lengths(runs, "program")), key=lambda row: row[0])
     timed = [[a["title"], f"{float(r['wall']):.2f} s", f"{float(r['processor']):.2f} s", f"{float(r['seconds']):.6f} s",
               r["n"]] for a, runs in group for r in runs if r["what"] == "timed"]
+    n = [t.pop() for t in timed][0]
     return lib.table(["n", "neighbour", *lib.RATIOS], rows, "rl") + f"\n\none further run of the program at n = " \
-        f"{timed[0].pop()} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
-            ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], [t[:4] for t in timed], "l")
+        f"{n} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
+            ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")
 
 if o["s"]:
     measure = lib.load(lib.saved(operands)[0], "compare|bench|load")[0]["measure"] if lib.saved(operands) else None
-    lib.report(o, operands, measure, *{"compare": (render, summary), "bench": (benchrender, benchsummary),
-                                       "load": (render, loadsummary, "the ratios under each condition")}.get(measure, [None]))
+    lib.report(o, operands, measure, *{"compare": (render, summary), "bench": (benchrender, benchsummary), "load": (
+        render, loadsummary, "the ratios under each condition")}.get(measure, [None]))
     raise SystemExit(0)
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 if o["b"]:

@@ -29,9 +29,9 @@ o, operands = lib.options(__doc__, "f:t:", several=True, r="9", f="10", t="26")
 def growth(runs):
     """Per length: n, log2 n, the median and fastest T, the median search time
     and page faults per element; the two fits, and which lengths are steady."""
-    rows = [(n, math.log2(n), lib.quantile(lib.values(runs, "program", n), 0.5),
-             lib.quantile(lib.values(runs, "program", n), 0), lib.quantile(lib.values(runs, "program", n, "search"), 0.5),
-             lib.quantile(lib.values(runs, "program", n, "faults"), 0.5) / n) for n in lib.lengths(runs, "program")]
+    rows = [(n, math.log2(n), *(lib.quantile(lib.values(runs, "program", n, key), p) for key, p in (
+        ("seconds", 0.5), ("seconds", 0), ("search", 0.5))), lib.quantile(lib.values(runs, "program", n, "faults"), 0.5)
+             / n) for n in lib.lengths(runs, "program")]
     fewest = min(r[5] for r in rows)
     steady = [r[5] <= 1.25 * fewest for r in rows]
     return rows, fit(rows, [True] * len(rows)), fit(rows, steady), steady
@@ -50,8 +50,8 @@ def fitlines(fits):
             f"d = {f[1]:.1f} ns" for label, f in zip(("all", "the steady"), fits)]
 
 def figures(rows, c):  # per length, each figure of the growth table; None where it has none
-    return {n: [t, t / rows[j - 1][2] if j else None, 2 * x / (x - 1) if j else None, search, t / n * 1e9, t / n * 1e9 / x,
-                fast / n * 1e9, c and c[0] * x + c[1], c and fast / n * 1e9 - c[0] * x - c[1], faults]
+    return {n: [t, t / rows[j - 1][2] if j else None, 2 * x / (x - 1) if j else None, search, t / n * 1e9,
+                t / n * 1e9 / x, fast / n * 1e9, c and c[0] * x + c[1], c and fast / n * 1e9 - c[0] * x - c[1], faults]
             for j, (n, x, t, fast, search, faults) in enumerate(rows)}
 
 def render(about, runs):
@@ -82,9 +82,9 @@ def summary(group):
 if lib.report(o, operands, "doubling", render, summary):
     raise SystemExit(0)
 program, runner = (operands or [str(lib.RELEASE)])[0], operands[1:]
-rounds, low, high = (lib.whole(o, k, w, 0) for k, w in (("r", "a number of rounds"), ("f", "a power"), ("t", "a power")))
-if rounds < 1 or not 1 <= low <= high:
-    lib.fail("-r takes at least 1 round, -f 1 or more and no more than -t")
+rounds, low, high = lib.whole(o, "r", "a number of rounds"), lib.whole(o, "f", "a power"), lib.whole(o, "t", "a power")
+if low > high:
+    lib.fail("-f takes no more than -t")
 lib.need(program)
 lib.need("/usr/bin/time", "time")
 cores, count = lib.plan(o, runner)
@@ -100,8 +100,8 @@ def doubling(core):
     for r in range(rounds):
         for n in (1 << k for k in range(low, high + 1)):
             out, faults = lib.runprogram(program, runner, core, n, 1000000, "%R")
-            raw.add(r, "program", n, lib.sorttime(out, n), search=lib.printed(out, f"Zeitaufwand zur Suche in {n} Elementen"),
-                    faults=int(faults))
+            search = lib.printed(out, f"Zeitaufwand zur Suche in {n} Elementen")
+            raw.add(r, "program", n, lib.sorttime(out, n), search=search, faults=int(faults))
     return raw.save()
 
 print(lib.ranges(lib.several(o, cores, count, doubling, program, runner), "doubling", render, summary))

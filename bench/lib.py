@@ -12,22 +12,21 @@ SCRATCH = tempfile.mkdtemp()
 atexit.register(shutil.rmtree, SCRATCH, True)
 os.environ.setdefault("WINEDEBUG", "-all")  # else Wine writes its debug channels to standard error
 KINDS = ("program", "stable_sort", "sort")
+COLUMNS = ("date", "cpu", "core", "round", "what", "n", "seconds")
 HELP = """
   -r ROUNDS   runs of each per length (default %s)
-  -c CPU      the core to pin to (default: the last one this script may use);
-              one that does not exist or may not be used is refused at once
+  -c CPU      the core to pin to (default: the last one this script may use)
   -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
               program sorts 10^6 values fastest
   -d DIR      where the raw runs go, a file a measurement (default doc/runs)
-  -s          the operands are raw files, of one measurement each (or folders
-              of them): nothing runs, they are rendered again%s"""
+  -s          the operands are raw files (or their folders): rendered again%s
+A core that does not exist or may not be used is refused before anything runs."""
 SEVERAL = """,
-              and their range, if more than one
+              several as their range
   -c CPU,...  a core for each measurement in turn (-q: not the last one's)
   -k COUNT    measurements (default: one for each core of -c); with two or
               more, each is printed, then the range over them and whether the
-              program was faster in all (a ratio below 1), slower in all, or
-              they disagree
+              program was faster in all (a ratio below 1), slower, or neither
   -w MINUTES  wait between two measurements (default 0)"""
 missing = []
 
@@ -130,13 +129,14 @@ class Raw:
     """One measurement's raw file, written once it is done: one stopped half-way leaves none."""
     def __init__(self, o, measure, core, suffix="", **about):
         self.core, self.cpu, self.lines = core, processor(), []
-        self.path = Path(o["d"]) / f"{NAME[:-3]}-{time.strftime('%Y-%m-%dT%H%M%S', time.gmtime())}-core{core}{suffix}.tsv"
+        stamp = time.strftime("%Y-%m-%dT%H%M%S", time.gmtime())
+        self.path = Path(o["d"]) / f"{NAME[:-3]}-{stamp}-core{core}{suffix}.tsv"
         self.about = dict(measure=measure, command=shlex.join(["bench/" + NAME, *sys.argv[1:]]),
                           machine=f"{os.cpu_count()} cores", **about)
 
     def add(self, round, what, n, seconds, **figures):
-        self.lines.append("\t".join([time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()), self.cpu, str(self.core),
-                                     str(round), what, str(n), str(seconds), *(f"{k}={v}" for k, v in figures.items())]))
+        self.lines.append("\t".join(map(str, [time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()), self.cpu, self.core,
+                                               round, what, n, seconds, *(f"{k}={v}" for k, v in figures.items())])))
 
     def save(self):
         self.path.parent.mkdir(parents=True, exist_ok=True)
@@ -151,7 +151,7 @@ def load(path, measure):  # a raw file's '# key: value' lines and its runs; stop
     except OSError as e:
         fail(f"cannot read {path}: {e.strerror}")
     about = dict(line[2:].split(": ", 1) for line in lines if line.startswith("# "))
-    runs = [dict(zip(("date", "cpu", "core", "round", "what", "n", "seconds"), f), **dict(x.split("=", 1) for x in f[7:]))
+    runs = [dict(zip(COLUMNS, f), **dict(x.split("=", 1) for x in f[7:]))
             for f in (line.split("\t") for line in lines if line and not line.startswith("#"))]
     if about.get("measure") not in measure.split("|") or not runs:
         fail(f"{path} is not a raw file of {NAME} ({measure.replace('|', ' or ')})")
@@ -187,7 +187,7 @@ def heading(about, runs):  # date, processor, the machine's cores, the core, rou
 
 def table(head, rows, align=""):  # markdown; align: l or r for the first columns, the others right
     rule = "|".join("---" if a == "l" else "---:" for a in align.ljust(len(head), "r"))
-    return "\n".join(["| " + " | ".join(head) + " |", f"|{rule}|"] + ["| " + " | ".join(map(str, r)) + " |" for r in rows])
+    return "\n".join([f"| {' | '.join(head)} |", f"|{rule}|"] + [f"| {' | '.join(map(str, r))} |" for r in rows])
 
 def spread(tables, formats):
     """Rows over measurements (each a dict key -> figures, None for none): each
@@ -237,7 +237,8 @@ def several(o, cores, count, measure, program=None, runner=()):
     paths, core = [], None
     for i in range(count):
         if i and int(o["w"]):
-            note(f"waiting {o['w']} minutes, until {time.strftime('%H:%M UTC', time.gmtime(time.time() + 60 * int(o['w'])))}")
+            until = time.gmtime(time.time() + 60 * int(o["w"]))
+            note(f"waiting {o['w']} minutes, until {time.strftime('%H:%M UTC', until)}")
             time.sleep(60 * int(o["w"]))
         core = pickcore(cores, core, program, runner) if o["q"] else cores[i % len(cores)]
         note(f"measurement {i + 1} of {count} on core {core}")
@@ -251,7 +252,8 @@ def pickcore(cores, last, program, runner):
     for c in [c for _ in range(3) for c in times]:
         times[c].append(programtime(program, runner, c, 1000000))
     best = min(times, key=lambda c: min(times[c]))
-    note(*(f"core {c}: fastest of 3 sorts of 10^6 values {min(t):.6f} s" for c, t in times.items()), f"picked core {best}")
+    note(*(f"core {c}: fastest of 3 sorts of 10^6 values {min(t):.6f} s" for c, t in times.items()),
+         f"picked core {best}")
     return best
 
 def run(label, command, core, stdin=None):
@@ -259,7 +261,7 @@ def run(label, command, core, stdin=None):
     one that fails stops the script, before any table is printed from it."""
     done = subprocess.run(["taskset", "-c", str(core), *map(str, command)], input=stdin, stdout=subprocess.PIPE,
                           encoding="utf-8", errors="replace")
-    return done.stdout.replace("\r", "") if not done.returncode else fail(f"{label} failed with status {done.returncode}")
+    return fail(f"{label} failed with status {done.returncode}") if done.returncode else done.stdout.replace("\r", "")
 
 def runprogram(program, runner, core, n, value, fields=None):
     """A run for length n, no listing, the search value, ENTER; with fields,

@@ -41,9 +41,9 @@ if len(operands) not in (0, 2, 3):
     lib.usage(o)
 program, reference = operands[:2] or [str(lib.RELEASE), str(lib.REFERENCE)]
 png = operands[2] if len(operands) == 3 else str(lib.TOP / "doc/sort_growth.png")
-rounds, low, high = (lib.whole(o, k, w, 0) for k, w in (("r", "a number of rounds"), ("f", "a power"), ("t", "a power")))
-if rounds < 1 or not 1 <= low <= high:
-    lib.fail("-r takes at least 1 round, -f 1 or more and no more than -t")
+rounds, low, high = lib.whole(o, "r", "a number of rounds"), lib.whole(o, "f", "a power"), lib.whole(o, "t", "a power")
+if low > high:
+    lib.fail("-f takes no more than -t")
 lib.need("gnuplot", "gnuplot-nox")
 lib.need(program)
 lib.need(reference)
@@ -66,8 +66,9 @@ paths = lib.several(o, cores, count, growth, program)
 figures = f"{lib.SCRATCH}/growth.dat"
 with open(figures, "w") as f:
     f.write(dat(*lib.load(paths[-1], "growth")) + "\n")
-plot = ", ".join(f'"{figures}" using ({x}):{c}:{c + 1}:{c + 2} with yerrorlines lw 2 pt {pt} title "{t}"' for x, c, pt, t in (
-    ("$1 * 0.96", 3, 7, "program: sort (merge)"), ("$1", 8, 5, "std::stable\\\\_sort"), ("$1 * 1.04", 13, 9, "std::sort")))
+plot = ", ".join(f'"{figures}" using ({x}):{c}:{c + 1}:{c + 2} with yerrorlines lw 2 pt {pt} title "{t}"'
+                 for x, c, pt, t in (("$1 * 0.96", 3, 7, "program: sort (merge)"),
+                                     ("$1", 8, 5, "std::stable\\\\_sort"), ("$1 * 1.04", 13, 9, "std::sort")))
 subprocess.run(["gnuplot"], check=True, text=True, input=f"""set terminal pngcairo size 960,600 font ",11"
 set output "{lib.SCRATCH}/growth.png"; set grid; set key bottom left opaque box
 set title "Sort time printed in a fresh process / (n log2 n); clock() = processor time (Linux)\\n\\

@@ -60,8 +60,9 @@ def render(about, runs):
                 (r for r in mine if r["what"] == k), key=lambda r: -int(r["samples"]))[:5]]
     return "\n".join([lib.heading(about, runs),
                       "program: src/sort_and_search.cpp built as the release preset builds it, with -Wl,--eh-frame-hdr",
-                      "", lib.table(["n", "fresh processes", "samples", "inside sort", "merge", "allocation and release",
-                                     "copies", "kernel", "of which page faults", "sort itself", "other"], rows), "",
+                      "", lib.table(["n", "fresh processes", "samples", "inside sort", "merge",
+                                     "allocation and release", "copies", "kernel", "of which page faults",
+                                     "sort itself", "other"], rows), "",
                       "the functions the samples inside sort fell in, the 5 most frequent of each kind "
                       "(n, kind, samples, function):", *top])
 
