@@ -1,0 +1,293 @@
+"""What the scripts in bench/ share. Each measurement's runs go to a raw file
+(Raw): '# key: value' lines about it, then a line a run, tab-separated: date,
+processor, core, round, what ran, length, seconds, KEY=VALUE figures. Every
+table is rendered from those lines, just measured or read again by -s."""
+import atexit, getopt, os, re, shlex, shutil, subprocess, sys, tempfile, time
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parent.parent
+RELEASE, REFERENCE = TOP / "build/release/sort_and_search", TOP / "build/bench/bench/reference_sort"
+NAME = Path(sys.argv[0]).stem + ".sh"
+SCRATCH = tempfile.mkdtemp()
+atexit.register(shutil.rmtree, SCRATCH, True)
+os.environ.setdefault("WINEDEBUG", "-all")  # else Wine writes its debug channels to standard error
+KINDS = ("program", "stable_sort", "sort")
+COLUMNS = ("date", "cpu", "core", "round", "what", "n", "seconds")
+HELP = """
+  -r ROUNDS   runs of each per length (default %s)
+  -c CPU      the core to pin to (default: the last one this script may use)
+  -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
+              program sorts 10^6 values fastest
+  -d DIR      where the raw runs go, a file a measurement (default doc/runs)
+  -s          the operands are raw files (or their folders): rendered again%s
+A core that does not exist or may not be used is refused before anything runs."""
+SEVERAL = """,
+              several as their range
+  -c CPU,...  a core for each measurement in turn (-q: not the last one's)
+  -k COUNT    measurements (default: one for each core of -c); with two or
+              more, each is printed, then the range over them and whether the
+              program was faster in all (a ratio below 1), slower, or neither
+  -w MINUTES  wait between two measurements (default 0)"""
+missing = []
+
+def fail(*words):
+    print(NAME + ":", *words, file=sys.stderr)
+    sys.exit(1)
+
+def note(*lines):
+    print(*lines, sep="\n", file=sys.stderr, flush=True)
+
+def options(doc, spec, several=False, **defaults):
+    """-c, -q, -d, -s, -h; -r if it has a default, -k and -w with several;
+    and the script's own (getopt's spec): by letter, and the operands."""
+    spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
+    o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
+    help = HELP % (defaults.get("r"), SEVERAL if several else "")
+    o["usage"] = doc.rstrip() + (help if "r" in defaults else re.sub(r"\n  -r ROUNDS.*", "", help))
+    try:
+        pairs, operands = getopt.getopt(sys.argv[1:], spec)
+    except getopt.GetoptError as e:
+        usage(o, e.msg)
+    for flag, value in pairs:
+        if flag == "-h":
+            print(o["usage"])
+            sys.exit(0)
+        o[flag[1]] = value if flag[1] + ":" in spec else True
+    return o, operands
+
+def usage(o, why=None):
+    print(*[f"{NAME}: {why}"] * bool(why), o["usage"], sep="\n", file=sys.stderr)
+    sys.exit(2)
+
+def whole(o, letter, what, least=1):
+    if not re.fullmatch(r"\d+", str(o[letter])) or int(o[letter]) < least:
+        fail(f'-{letter} takes {what}, not "{o[letter]}"')
+    return int(o[letter])
+
+def wholes(o, letter):
+    if not re.fullmatch(r"[1-9]\d*(,[1-9]\d*)*", o[letter]):
+        fail(f'-{letter} takes whole numbers, comma-separated, not "{o[letter]}"')
+    return [int(p) for p in o[letter].split(",")]
+
+def need(tool, package=None):  # a tool by its name and Debian package, or a program by its path
+    if not (shutil.which(tool) if package else os.path.isfile(tool)):
+        missing.append(f"{tool} (Debian package {package})" if package else f"the program {tool}")
+
+def plan(o, runner=()):
+    """Stops, before anything runs, unless every tool is there and every core
+    -c names or -q may pick exists and may be used; returns those cores and
+    the number of measurements: -k, or as many as -c names cores."""
+    for tool in ["taskset", "lscpu", *runner[:1]]:
+        need(tool, "util-linux" if tool in ("taskset", "lscpu") else tool)
+    if missing:
+        fail("not found:", "; ".join(missing))
+    if o["c"] and o["q"]:
+        fail("-c and -q cannot both be given")
+    online, allowed = Path("/sys/devices/system/cpu/online").read_text().strip(), \
+        re.search(r"Cpus_allowed_list:\s*(\S+)", Path("/proc/self/status").read_text())[1]
+    cores = list(map(str, corelist(o["q"]))) if o["q"] else (o["c"] or str(corelist(allowed)[-1])).split(",")
+    if not cores:
+        fail(f'-q "{o["q"]}" names no core (a list is written as 9-14 or 3,5)')
+    for core in cores:
+        if not re.fullmatch(r"\d+", core):
+            fail(f'"{core}" is not a core number (a core is given as 0, 1, ...)')
+        if int(core) not in corelist(online):
+            fail(f"core {int(core)} does not exist on this machine (its cores: {online})")
+        if int(core) not in corelist(allowed):
+            fail(f"core {int(core)} is not among the cores this script may run on ({allowed})")
+    whole(o, "w", "whole minutes", 0)
+    count = whole(o, "k", "a number of measurements") if o.get("k") else 1 if o["q"] else len(cores)
+    if not o["q"] and len(cores) > count:
+        fail(f"-c names {len(cores)} cores, for {count} measurement(s)")
+    return [int(c) for c in cores], count
+
+def corelist(text):  # "0-3,8" -> [0, 1, 2, 3, 8]; [] if it is not such a list
+    parts = [re.fullmatch(r"(\d+)(?:-(\d+))?", p) for p in text.split(",")]
+    return [c for m in parts for c in range(int(m[1]), int(m[2] or m[1]) + 1)] if all(parts) else []
+
+def where(path):  # from the top directory if it lies there, else as given
+    real = Path(os.path.realpath(path))
+    return str(real.relative_to(TOP)) if real.is_relative_to(TOP) else str(path)
+
+def named(path, runner=()):
+    """A build as the docs name it: from the top directory, with the preset
+    (as cmake --list-presets names them) whose build/NAME it lies in."""
+    inside = Path(os.path.realpath(path)).is_relative_to(TOP)
+    rel = where(path) if inside else f"{Path(path).name} (outside the source tree)"
+    presets = re.findall(r'^\s+"([^"]+)"', subprocess.run(["cmake", "--list-presets"], cwd=TOP, capture_output=True,
+                                                          text=True).stdout, re.M) if shutil.which("cmake") else []
+    if re.match(r"build/[^/]+/", rel) and rel.split("/")[1] in presets:
+        rel += f" ({rel.split('/')[1]} preset)"
+    return " ".join([*runner, rel])
+
+def processor():  # e.g. "AMD EPYC (family 26, model 2)", from lscpu
+    info = dict(re.findall(r"^([^:\n]+):[ \t]*(.*)$", subprocess.run(
+        ["lscpu"], capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout, re.M))
+    return f"{info.get('Model name', '?')} (family {info.get('CPU family', '?')}, model {info.get('Model', '?')})"
+
+class Raw:
+    """One measurement's raw file, written once it is done: one stopped half-way leaves none."""
+    def __init__(self, o, measure, core, suffix="", **about):
+        self.core, self.cpu, self.lines = core, processor(), []
+        stamp = time.strftime("%Y-%m-%dT%H%M%S", time.gmtime())
+        self.path = Path(o["d"]) / f"{NAME[:-3]}-{stamp}-core{core}{suffix}.tsv"
+        self.about = dict(measure=measure, command=shlex.join(["bench/" + NAME, *sys.argv[1:]]),
+                          machine=f"{os.cpu_count()} cores", **about)
+
+    def add(self, round, what, n, seconds, **figures):
+        self.lines.append("\t".join(map(str, [time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()), self.cpu, self.core,
+                                               round, what, n, seconds, *(f"{k}={v}" for k, v in figures.items())])))
+
+    def save(self):
+        self.path.parent.mkdir(parents=True, exist_ok=True)
+        part = self.path.with_suffix(".part")
+        part.write_text("".join(f"# {k}: {v}\n" for k, v in self.about.items()) + "\n".join(self.lines) + "\n")
+        note(f"raw runs: {where(part.rename(self.path))}")
+        return self.path
+
+def load(path, measure):  # a raw file's '# key: value' lines and its runs; stops unless it is a measure (a|b) one
+    try:
+        lines = Path(path).read_text().splitlines()
+    except OSError as e:
+        fail(f"cannot read {path}: {e.strerror}")
+    about = dict(line[2:].split(": ", 1) for line in lines if line.startswith("# "))
+    runs = [dict(zip(COLUMNS, f), **dict(x.split("=", 1) for x in f[7:]))
+            for f in (line.split("\t") for line in lines if line and not line.startswith("#"))]
+    if about.get("measure") not in measure.split("|") or not runs:
+        fail(f"{path} is not a raw file of {NAME} ({measure.replace('|', ' or ')})")
+    return dict(about, file=where(path)), runs
+
+def values(runs, what, n, key="seconds"):
+    return [float(r[key]) for r in runs if r["what"] == what and r["n"] == str(n)]
+
+def lengths(runs, what=None):
+    return list(dict.fromkeys(int(r["n"]) for r in runs if what in (None, r["what"])))
+
+def quantile(numbers, p):  # the p-quantile (0 the fastest, 0.5 the median), between the nearest two
+    v, h = sorted(numbers), (len(numbers) - 1) * p
+    return v[int(h)] + (h - int(h)) * (v[int(h) + 1] - v[int(h)]) if int(h) + 1 < len(v) else v[-1]
+
+def ratio(a, b):
+    return a / b if b > 0 else None
+
+RATIOS = ["program / stable_sort", "program / sort", "fastest: program / stable_sort", "fastest: program / sort"]
+
+def ratios(runs, n):  # the program's time over each library sort's, by the medians, then by the fastest runs
+    t = {(k, p): quantile(values(runs, k, n), p) for k in KINDS for p in (0.5, 0)}
+    return [ratio(t["program", p], t[k, p]) for p in (0.5, 0) for k in KINDS[1:]]
+
+def ratiotable(group, head=RATIOS):  # the range of each ratio over the measurements, with the verdict
+    return table(["n", *head], spread([{n: ratios(runs, n) for n in lengths(runs, "program")} for _, runs in group],
+                                      ["%.2f?"] * 4))
+
+def heading(about, runs):  # date, processor, the machine's cores, the core, rounds, raw file
+    date = re.sub(r"T(.....).*", r" \1 UTC", runs[0]["date"])
+    return f"date: {date}; cpu: {runs[0]['cpu']}, {about['machine']}; pinned to core {runs[0]['core']}; " + \
+        "".join(f"{k}: {about[k]}; " for k in ("rounds", "repetitions") if k in about) + f"raw runs: {about['file']}"
+
+def table(head, rows, align=""):  # markdown; align: l or r for the first columns, the others right
+    rule = "|".join("---" if a == "l" else "---:" for a in align.ljust(len(head), "r"))
+    return "\n".join([f"| {' | '.join(head)} |", f"|{rule}|"] + [f"| {' | '.join(map(str, r))} |" for r in rows])
+
+def spread(tables, formats):
+    """Rows over measurements (each a dict key -> figures, None for none): each
+    column's value, or over several the smallest-largest, as its format writes
+    one; ? adds whether all are below 1 ("faster in all"), above, or neither."""
+    rows = []
+    for key in dict.fromkeys(k for t in tables for k in t):
+        rows.append([key])
+        for c, form in enumerate(formats):
+            v = [t[key][c] for t in tables if key in t and t[key][c] is not None]
+            f, unit, verdict = re.fullmatch(r"(%[-+ #0-9.]*[a-z])(.*?)(\??)", form).groups()
+            if verdict and len(v) == len(tables) > 1:
+                unit += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
+            rows[-1].append("-" if len(v) < len(tables) else f % v[0] + unit if len(v) == 1 else
+                            f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
+    return rows
+
+def report(o, operands, measure, render, summary=None, title="range over the {} measurements"):
+    """With -s, the raw files given (or the folders they are in) rendered, as ranges renders them; returns
+    whether -s was given."""
+    if o["s"]:
+        if not saved(operands) or (len(saved(operands)) > 1 and not summary):
+            usage(o)
+        print(ranges(saved(operands), measure, render, summary, title))
+    return o["s"]
+
+def saved(operands):  # the raw files named, or in the folders named
+    return [str(f) for p in operands for f in (sorted(Path(p).glob("*.tsv")) if os.path.isdir(p) else [p])]
+
+def ranges(paths, measure, render, summary, title="range over the {} measurements"):
+    """One measurement as render writes it; several, each so, then summary
+    over those of each processor."""
+    loaded = [load(p, measure) for p in paths]
+    if len(loaded) == 1:
+        return render(*loaded[0])
+    out = [f"## {a.get('title', f'measurement {i}')}\n\n{render(a, r)}\n" for i, (a, r) in enumerate(loaded, 1)]
+    for cpu in dict.fromkeys(r[0]["cpu"] for _, r in loaded):
+        group = [(i, m) for i, m in enumerate(loaded, 1) if m[1][0]["cpu"] == cpu]
+        out += [f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n",
+                "\n".join(f"- {a.get('title', f'measurement {i}')}: {heading(a, r)}" for i, (a, r) in group) + "\n",
+                summary([m for _, m in group])]
+    return "\n".join(out)
+
+def several(o, cores, count, measure, program=None, runner=()):
+    """measure(core) for each measurement, -w minutes apart, on the core -c
+    names for it in turn, or -q's pick."""
+    paths, core = [], None
+    for i in range(count):
+        if i and int(o["w"]):
+            until = time.gmtime(time.time() + 60 * int(o["w"]))
+            note(f"waiting {o['w']} minutes, until {time.strftime('%H:%M UTC', until)}")
+            time.sleep(60 * int(o["w"]))
+        core = pickcore(cores, core, program, runner) if o["q"] else cores[i % len(cores)]
+        note(f"measurement {i + 1} of {count} on core {core}")
+        paths.append(measure(core))
+    return paths
+
+def pickcore(cores, last, program, runner):
+    """Where program sorts 10^6 values fastest, in 3 runs on each core in turn
+    (but last, while others are listed)."""
+    times = {c: [] for c in [c for c in cores if c != last] or cores}
+    for c in [c for _ in range(3) for c in times]:
+        times[c].append(programtime(program, runner, c, 1000000))
+    best = min(times, key=lambda c: min(times[c]))
+    note(*(f"core {c}: fastest of 3 sorts of 10^6 values {min(t):.6f} s" for c, t in times.items()),
+         f"picked core {best}")
+    return best
+
+def run(label, command, core, stdin=None):
+    """command's output (without Windows' carriage returns), pinned to core;
+    one that fails stops the script, before any table is printed from it."""
+    done = subprocess.run(["taskset", "-c", str(core), *map(str, command)], input=stdin, stdout=subprocess.PIPE,
+                          encoding="utf-8", errors="replace")
+    return fail(f"{label} failed with status {done.returncode}") if done.returncode else done.stdout.replace("\r", "")
+
+def runprogram(program, runner, core, n, value, fields=None):
+    """A run for length n, no listing, the search value, ENTER; with fields,
+    started by /usr/bin/time, whose figures (GNU time's -f) follow its output."""
+    timed = ["/usr/bin/time", "-o", f"{SCRATCH}/time", "-f", fields] if fields else []
+    out = run(f"{where(program)} (length {n}, searching for {value})", [*timed, *runner, program], core,
+              f"{n}\n0\n{value}\n\n")
+    return (out, *map(float, Path(f"{SCRATCH}/time").read_text().split()[-len(fields.split()):])) if fields else out
+
+def printed(out, label):  # the figure after "label: " in a run's output
+    m = re.search(rf"^{re.escape(label)}: ([0-9][0-9.]*)( s)?$", out, re.M)
+    return float(m[1]) if m else fail(f'no "{label}: " figure in the output of a run')
+
+def sorttime(out, n):
+    return printed(out, f"Zeitaufwand zum Sortieren von {n} Elementen")
+
+def programtime(program, runner, core, n):  # the sort time printed, for a value never drawn
+    return sorttime(runprogram(program, runner, core, n, -5), n)
+
+def measure(raw, program, reference, runner, round, n):
+    """One run of each kind at length n, each round starting with another one,
+    so that none always follows a given other (and the scripts take each
+    length once a round, so that a slow stretch falls on all alike)."""
+    for kind in (KINDS * 2)[round % 3:][:3]:
+        label = f"{where(reference)} {kind.replace('_sort', '')} {n}"
+        out = programtime(program, runner, raw.core, n) if kind == "program" else \
+            run(label, [*runner, reference, kind.replace("_sort", ""), n], raw.core).strip()
+        raw.add(round, kind, n, out if kind == "program" or re.fullmatch(r"\d+\.?\d*", out) else
+                fail(f'{label} printed "{out}", not a time'))

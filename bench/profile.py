@@ -1,0 +1,101 @@
+"""Where the sort's time goes: for each length, perf samples the processor
+clock (20 kHz) over fresh processes of the program, pinned to one core, and
+counts every sample inside sort by the function it fell in: merge, the
+allocation and release of the run copies, the copies (memmove), the kernel
+(page faults apart), sort itself, anything else. Prints a markdown table of
+the shares, then the most frequent functions of each kind. The program is
+compiled here as the release preset compiles it (-O3 -DNDEBUG -static), with
+-Wl,--eh-frame-hdr, without which perf cannot unwind a static program's
+stack to sort; merge counts as inside sort by its own name, as sort reaches
+its last merge by a tail jump and nothing else calls merge.
+
+  bench/profile.sh [-c CPU | -q CORES] [-n LENGTHS] [-p RUNS] [-d DIR]
+  bench/profile.sh -s RAW
+
+  -n LENGTHS  comma-separated lengths (default 4096,65536,1000000,10000000,33554432)
+  -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""
+import re, subprocess
+import lib
+
+o, operands = lib.options(__doc__, "n:p:", n="4096,65536,1000000,10000000,33554432", p="300,50,5,1,1")
+KINDS = ("merge", "alloc", "copy", "kernel", "pagefault", "sort", "other")
+ALLOC = re.compile(r"(__libc_|_int_)?(malloc|c?free).*|tcache.*|alloc_perturb|malloc_consolidate|sysmalloc|"
+                   r"unlink_chunk.*|operator (new|delete).*|(__)?s?brk|(__)?(mmap|munmap|madvise)")
+
+def symbol(line):
+    return re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", line))
+
+def tally(raw, n, runs, script):
+    """The samples as perf script prints them, a block each: those inside
+    sort counted by kind and leaf function, into raw."""
+    blocks = [b.splitlines() for b in re.split(r"\n\s*\n", script) if b.strip()]
+    leaves = {}
+    for frames in blocks:
+        names = [symbol(f) for f in frames]
+        if not any(re.match(r"(sort|merge)([ (]|$)", s) for s in names):
+            continue
+        leaf = names[0]
+        kind = ("pagefault" if any(re.fullmatch(r"(asm_)?exc_page_fault", s) for s in names) else "kernel") \
+            if frames[0].endswith("[kernel.kallsyms])") else "merge" if re.match(r"merge([ (]|$)", leaf) else \
+            "sort" if re.match(r"sort([ (]|$)", leaf) else "alloc" if ALLOC.fullmatch(leaf) else \
+            "copy" if re.search("mem(move|cpy)", leaf) else "other"
+        leaves[kind, leaf] = leaves.get((kind, leaf), 0) + 1
+    raw.add(0, "all", n, "-", samples=len(blocks), processes=runs)
+    for (kind, leaf), count in leaves.items():
+        raw.add(0, kind, n, "-", samples=count, function=leaf)
+
+def render(about, runs):
+    rows, top = [], []
+    for n in lib.lengths(runs):
+        mine = [r for r in runs if r["n"] == str(n)]
+        total = next(r for r in mine if r["what"] == "all")
+        count = {k: sum(int(r["samples"]) for r in mine if r["what"] == k) for k in KINDS}
+        count["kernelall"] = count["kernel"] + count["pagefault"]
+        inside = sum(count[k] for k in KINDS)
+        share = lambda k: f"{count[k]} ({100 * count[k] / inside if inside else 0:.1f} %)"
+        rows.append([n, total["processes"], total["samples"], inside,
+                     *map(share, ("merge", "alloc", "copy", "kernelall", "pagefault", "sort", "other"))])
+        for k in sorted(KINDS):
+            top += [f"{n} {k} {r['samples']} {r['function']}" for r in sorted(
+                (r for r in mine if r["what"] == k), key=lambda r: -int(r["samples"]))[:5]]
+    return "\n".join([lib.heading(about, runs),
+                      "program: src/sort_and_search.cpp built as the release preset builds it, with -Wl,--eh-frame-hdr",
+                      "", lib.table(["n", "fresh processes", "samples", "inside sort", "merge",
+                                     "allocation and release", "copies", "kernel", "of which page faults",
+                                     "sort itself", "other"], rows), "",
+                      "the functions the samples inside sort fell in, the 5 most frequent of each kind "
+                      "(n, kind, samples, function):", *top])
+
+if lib.report(o, operands, "profile", render):
+    raise SystemExit(0)
+if operands:
+    lib.usage(o)
+lengths, processes = lib.wholes(o, "n"), lib.wholes(o, "p")
+if len(lengths) != len(processes):
+    lib.fail("-n and -p must name as many figures")
+lib.need("perf", "linux-perf")
+lib.need("g++", "g++")
+cores, _ = lib.plan(o)
+probe = subprocess.run(["perf", "record", "-q", "-e", "cpu-clock", "-o", f"{lib.SCRATCH}/probe", "--", "true"],
+                       capture_output=True, text=True)
+if probe.returncode:
+    lib.fail(f"perf cannot sample here: {(probe.stderr.strip().splitlines() or ['?'])[0]}")
+program = f"{lib.SCRATCH}/sort_and_search"
+subprocess.run(["g++", "-std=c++17", "-O3", "-DNDEBUG", "-static", "-Wl,--eh-frame-hdr",
+                str(lib.TOP / "src/sort_and_search.cpp"), "-o", program], check=True)
+core = lib.pickcore(cores, None, program, []) if o["q"] else cores[0]
+raw = lib.Raw(o, "profile", core, program="src/sort_and_search.cpp built as the release preset builds it")
+for n, r in zip(lengths, processes):
+    lib.note(f"recording n = {n}, {r} fresh processes")
+    data = f"{lib.SCRATCH}/{n}.data"
+    if subprocess.run(["perf", "record", "-q", "-o", data, "-e", "cpu-clock", "-F", "20000", "--call-graph", "dwarf",
+                       "-m", "1024", "--", "taskset", "-c", str(core), "bash", "-c",
+                       'for ((i = 0; i < $2; ++i)); do printf "%s\\n0\\n-5\\n\\n" "$1" | "$0" >/dev/null; done',
+                       program, str(n), str(r)]).returncode:
+        lib.fail(f"perf record failed at n = {n}")
+    script = subprocess.run(["perf", "script", "-i", data, "--no-inline", "-F", "ip,sym,dso"],
+                            capture_output=True, text=True, errors="replace")
+    if script.returncode:
+        lib.fail(f"perf script failed at n = {n}: {(script.stderr.splitlines() or [''])[0]}")
+    tally(raw, n, r, script.stdout)
+print(render(*lib.load(raw.save(), "profile")))

@@ -1,0 +1,42 @@
+"""Two builds of the program side by side, as a user sees them: the sort time
+each prints, in fresh processes pinned to one core, alternating, every length
+once per round. Prints per length the median and the fastest run of each, and
+the second build's time over the first's, by the medians and the fastest.
+
+  bench/versus.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-d DIR] FIRST SECOND [RUNNER...]
+  bench/versus.sh -s RAW
+
+  FIRST       the program to compare against, e.g. an older build
+  SECOND      the program compared with it
+  -n SIZES    comma-separated array lengths (default 4096,65536,1000000,10000000)
+  RUNNER      a command to start both with, e.g. wine; -q picks by FIRST"""
+import lib
+
+o, operands = lib.options(__doc__, "n:", n="4096,65536,1000000,10000000", r="21")
+
+def render(about, runs):
+    rows = []
+    for n in lib.lengths(runs):
+        t = [lib.quantile(lib.values(runs, w, n), p) for p in (0.5, 0) for w in ("first", "second")]
+        rows.append([n, *(f"{v:.6f} s" for v in t), *(f"{r:.3f}" if r else "-" for r in (
+            lib.ratio(t[1], t[0]), lib.ratio(t[3], t[2])))])
+    return f"{lib.heading(about, runs)}\nfirst: {about['first']}; second: {about['second']}\n\n" + lib.table(
+        ["n", "first (median)", "second (median)", "first (fastest)", "second (fastest)", "second / first (medians)",
+         "second / first (fastest)"], rows)
+
+if lib.report(o, operands, "versus", render):
+    raise SystemExit(0)
+if len(operands) < 2:
+    lib.usage(o)
+rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
+builds, runner = {"first": operands[0], "second": operands[1]}, operands[2:]
+for build in builds.values():
+    lib.need(build)
+cores, _ = lib.plan(o, runner)
+core = lib.pickcore(cores, None, builds["first"], runner) if o["q"] else cores[0]
+raw = lib.Raw(o, "versus", core, rounds=rounds, **{w: lib.named(p, runner) for w, p in builds.items()})
+for r in range(rounds):
+    for n in sizes:
+        for which in (("first", "second") if r % 2 == 0 else ("second", "first")):
+            raw.add(r, which, n, lib.programtime(builds[which], runner, core, n))
+print(render(*lib.load(raw.save(), "versus")))
