@@ -11,7 +11,6 @@ clock()'s: processor time on Linux, on Windows (so under Wine) wall-clock.
                    [-k COUNT] [-w MINUTES] [-d DIR] [BENCHMARK [RUNNER...]]
   bench/compare.sh -s RAW...
 
-  -n SIZES    comma-separated array lengths (default 1000000,10000000)
   -m N        length of the peak-RSS run, 0 for none (default 10000000, with
               -l 0; needs /usr/bin/time, Debian package time)
   -l MIB      a measurement alone, beside a neighbour on the same core that

@@ -18,9 +18,7 @@ element.
   bench/doubling.sh -s RAW...
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
-  RUNNER      a command to start it with, e.g. wine
-  -f FROM     smallest length of the doubling table 2^FROM (default 10)
-  -t TO       largest length 2^TO (default 26)"""
+  RUNNER      a command to start it with, e.g. wine"""
 import math
 import lib
 

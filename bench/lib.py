@@ -13,21 +13,22 @@ atexit.register(shutil.rmtree, SCRATCH, True)
 os.environ.setdefault("WINEDEBUG", "-all")  # else Wine writes its debug channels to standard error
 KINDS = ("program", "stable_sort", "sort")
 COLUMNS = ("date", "cpu", "core", "round", "what", "n", "seconds")
-HELP = """
-  -r ROUNDS   runs of each per length (default %s)
+HELP = """  # the help of the options the scripts share, each where one takes it
+  -n SIZES    comma-separated array lengths (default {n})
+  -f FROM     smallest length 2^FROM (default {f})
+  -t TO       largest length 2^TO (default {t})
+  -r ROUNDS   runs of each per length (default {r})
   -c CPU      the core to pin to (default: the last one this script may use)
   -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
               program sorts 10^6 values fastest
+  -k COUNT    measurements (default: one for each core -c names, in turn; -q
+              picks anew for each, not the last one's); with two or more, each
+              is printed, then the range over them and whether the program was
+              faster in all (a ratio below 1), slower, or neither
+  -w MINUTES  wait between two measurements (default 0)
   -d DIR      where the raw runs go, a file a measurement (default doc/runs)
-  -s          the operands are raw files (or their folders): rendered again%s
-A core that does not exist or may not be used is refused before anything runs."""
-SEVERAL = """,
-              several as their range
-  -c CPU,...  a core for each measurement in turn (-q: not the last one's)
-  -k COUNT    measurements (default: one for each core of -c); with two or
-              more, each is printed, then the range over them and whether the
-              program was faster in all (a ratio below 1), slower, or neither
-  -w MINUTES  wait between two measurements (default 0)"""
+  -s          the operands are raw files (or their folders), rendered again
+              as they were when measured"""
 missing = []
 
 def fail(*words):
@@ -42,8 +43,9 @@ def options(doc, spec, several=False, **defaults):
     and the script's own (getopt's spec): by letter, and the operands."""
     spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
-    help = HELP % (defaults.get("r"), SEVERAL if several else "")
-    o["usage"] = doc.rstrip() + (help if "r" in defaults else re.sub(r"\n  -r ROUNDS.*", "", help))
+    shared = [line.format(**o) for line in re.split(r"\n(?=  -)", HELP.strip("\n")) if line[3] in spec]
+    o["usage"] = "\n".join([doc.rstrip(), *shared,
+                            "A core that does not exist or may not be used is refused before anything runs."])
     try:
         pairs, operands = getopt.getopt(sys.argv[1:], spec)
     except getopt.GetoptError as e:

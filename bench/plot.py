@@ -3,7 +3,8 @@ every power of two from 2^FROM to 2^TO, the program and reference_sort run
 as compare.sh runs them, and the sort time each printed, divided by n log2 n,
 is drawn against n: the median, with the middle half of the runs as a bar.
 A flat line is n log n growth; where the program's line lies below another,
-the program is faster.
+the program is faster. 2^12, the smallest length by default, sorts in 0.3 to
+0.4 ms, some 300 ticks of the microsecond clock.
 
   bench/plot.sh [-r ROUNDS] [-c CPU | -q CORES] [-f FROM] [-t TO] [-k COUNT]
                 [-w MINUTES] [-d DIR] [PROGRAM REFERENCE [PNG]]
@@ -14,9 +15,7 @@ the program is faster.
   PNG         default: doc/sort_growth.png, its figures beside it as .dat;
               both written once the whole run has succeeded, of the last
               measurement; over several, the ratios' range is printed
-  -f FROM     smallest length 2^FROM (default 12: 0.3 to 0.4 ms, some 300
-              ticks of the microsecond clock)
-  -t TO       largest length 2^TO (default 26)"""
+"""
 import math, os, subprocess, time
 import lib
 

@@ -8,7 +8,6 @@ the second build's time over the first's, by the medians and the fastest.
 
   FIRST       the program to compare against, e.g. an older build
   SECOND      the program compared with it
-  -n SIZES    comma-separated array lengths (default 4096,65536,1000000,10000000)
   RUNNER      a command to start both with, e.g. wine; -q picks by FIRST"""
 import lib
 
