@@ -89,11 +89,8 @@ def loadsummary(group):
         f"{n} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
             ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")
 
-if o["s"]:
-    measure = lib.load(lib.saved(operands)[0], "compare|bench|load")[0]["measure"] if lib.saved(operands) else None
-    lib.report(o, operands, measure, *{"compare": (render, summary), "bench": (benchrender, benchsummary), "load": (
-        render, loadsummary, "the ratios under each condition")}.get(measure, [None]))
-    raise SystemExit(0)
+lib.report(o, operands, {"compare": (render, summary), "bench": (benchrender, benchsummary),
+                         "load": (render, loadsummary, "the ratios under each condition")})
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 if o["b"]:
     if o["l"] or o["o"]:

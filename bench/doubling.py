@@ -77,8 +77,7 @@ def summary(group):
         ["n", "ratio to n/2 (medians)", "n log n predicts", "T/(n log2 n) (ns, medians)", "fastest T/n (ns)",
          "fastest T/n - fit (ns)"], lib.spread(tables, ["%.2f", "%.2f", "%.2f", "%.2f", "%+.2f"]))])
 
-if lib.report(o, operands, "doubling", render, summary):
-    raise SystemExit(0)
+lib.report(o, operands, {"doubling": (render, summary)})
 program, runner = (operands or [str(lib.RELEASE)])[0], operands[1:]
 rounds, low, high = lib.whole(o, "r", "a number of rounds"), lib.whole(o, "f", "a power"), lib.whole(o, "t", "a power")
 if low > high:

@@ -207,30 +207,34 @@ def spread(tables, formats):
                             f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
     return rows
 
-def report(o, operands, measure, render, summary=None, title="range over the {} measurements"):
-    """With -s, the raw files given (or the folders they are in) rendered, as ranges renders them; returns
-    whether -s was given."""
-    if o["s"]:
-        if not saved(operands) or (len(saved(operands)) > 1 and not summary):
-            usage(o)
-        print(ranges(saved(operands), measure, render, summary, title))
-    return o["s"]
+def report(o, operands, renders):
+    """With -s: the raw files given, or those in the folders given, rendered
+    again (by ranges, with renders[their measure]: render, summary, title);
+    then the script ends."""
+    if not o["s"]:
+        return
+    paths = []
+    for p in operands:
+        paths += map(str, sorted(Path(p).glob("*.tsv"))) if os.path.isdir(p) else [p]
+    if not paths or len(paths) > 1 and min(map(len, renders.values())) == 1:  # a render with no summary
+        usage(o)
+    measure = load(paths[0], "|".join(renders))[0]["measure"]
+    print(ranges(paths, measure, *renders[measure]))
+    sys.exit(0)
 
-def saved(operands):  # the raw files named, or in the folders named
-    return [str(f) for p in operands for f in (sorted(Path(p).glob("*.tsv")) if os.path.isdir(p) else [p])]
-
-def ranges(paths, measure, render, summary, title="range over the {} measurements"):
-    """One measurement as render writes it; several, each so, then summary
-    over those of each processor."""
+def ranges(paths, measure, render, summary=None, title="range over the {} measurements"):
+    """One measurement as render writes it; several, each so, then under
+    title summary over those of each processor."""
     loaded = [load(p, measure) for p in paths]
     if len(loaded) == 1:
         return render(*loaded[0])
-    out = [f"## {a.get('title', f'measurement {i}')}\n\n{render(a, r)}\n" for i, (a, r) in enumerate(loaded, 1)]
-    for cpu in dict.fromkeys(r[0]["cpu"] for _, r in loaded):
-        group = [(i, m) for i, m in enumerate(loaded, 1) if m[1][0]["cpu"] == cpu]
-        out += [f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n",
-                "\n".join(f"- {a.get('title', f'measurement {i}')}: {heading(a, r)}" for i, (a, r) in group) + "\n",
-                summary([m for _, m in group])]
+    names = [about.get("title", f"measurement {i}") for i, (about, _) in enumerate(loaded, 1)]
+    out = [f"## {name}\n\n{render(*m)}\n" for name, m in zip(names, loaded)]
+    for cpu in dict.fromkeys(runs[0]["cpu"] for _, runs in loaded):
+        group = [(name, m) for name, m in zip(names, loaded) if m[1][0]["cpu"] == cpu]
+        out.append(f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n")
+        out.append("\n".join(f"- {name}: {heading(*m)}" for name, m in group) + "\n")
+        out.append(summary([m for _, m in group]))
     return "\n".join(out)
 
 def several(o, cores, count, measure, program=None, runner=()):

@@ -34,8 +34,7 @@ def dat(about, runs):
 def summary(group):
     return lib.ratiotable(group, ["program / stable_sort (medians)", "program / sort (medians)", *lib.RATIOS[2:]])
 
-if lib.report(o, operands, "growth", dat, summary):
-    raise SystemExit(0)
+lib.report(o, operands, {"growth": (dat, summary)})
 if len(operands) not in (0, 2, 3):
     lib.usage(o)
 program, reference = operands[:2] or [str(lib.RELEASE), str(lib.REFERENCE)]

@@ -65,8 +65,7 @@ def render(about, runs):
                       "the functions the samples inside sort fell in, the 5 most frequent of each kind "
                       "(n, kind, samples, function):", *top])
 
-if lib.report(o, operands, "profile", render):
-    raise SystemExit(0)
+lib.report(o, operands, {"profile": (render,)})
 if operands:
     lib.usage(o)
 lengths, processes = lib.wholes(o, "n"), lib.wholes(o, "p")

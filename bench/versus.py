@@ -23,8 +23,7 @@ def render(about, runs):
         ["n", "first (median)", "second (median)", "first (fastest)", "second (fastest)", "second / first (medians)",
          "second / first (fastest)"], rows)
 
-if lib.report(o, operands, "versus", render):
-    raise SystemExit(0)
+lib.report(o, operands, {"versus": (render,)})
 if len(operands) < 2:
     lib.usage(o)
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
