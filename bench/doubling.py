@@ -79,9 +79,7 @@ def summary(group):
 
 lib.report(o, operands, {"doubling": (render, summary)})
 program, runner = (operands or [str(lib.RELEASE)])[0], operands[1:]
-rounds, low, high = lib.whole(o, "r", "a number of rounds"), lib.whole(o, "f", "a power"), lib.whole(o, "t", "a power")
-if low > high:
-    lib.fail("-f takes no more than -t")
+rounds, powers = lib.whole(o, "r", "a number of rounds"), lib.powers(o)
 lib.need(program)
 lib.need("/usr/bin/time", "time")
 cores, count = lib.plan(o, runner)
@@ -95,7 +93,7 @@ def doubling(core):
                                                          for k in ("sort", "merge", "binarysearch")})
     # Every length once per round, so that a slow stretch falls on all lengths alike, not on the ratio of two.
     for r in range(rounds):
-        for n in (1 << k for k in range(low, high + 1)):
+        for n in (1 << k for k in powers):
             out, faults = lib.runprogram(program, runner, core, n, 1000000, "%R")
             search = lib.printed(out, f"Zeitaufwand zur Suche in {n} Elementen")
             raw.add(r, "program", n, lib.sorttime(out, n), search=search, faults=int(faults))

@@ -71,6 +71,10 @@ def wholes(o, letter):
         fail(f'-{letter} takes whole numbers, comma-separated, not "{o[letter]}"')
     return [int(p) for p in o[letter].split(",")]
 
+def powers(o):  # the powers of two from -f to -t
+    low, high = whole(o, "f", "a power"), whole(o, "t", "a power")
+    return range(low, high + 1) if low <= high else fail("-f takes no more than -t")
+
 def need(tool, package=None):  # a tool by its name and Debian package, or a program by its path
     if not (shutil.which(tool) if package else os.path.isfile(tool)):
         missing.append(f"{tool} (Debian package {package})" if package else f"the program {tool}")

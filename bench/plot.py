@@ -39,9 +39,7 @@ if len(operands) not in (0, 2, 3):
     lib.usage(o)
 program, reference = operands[:2] or [str(lib.RELEASE), str(lib.REFERENCE)]
 png = operands[2] if len(operands) == 3 else str(lib.TOP / "doc/sort_growth.png")
-rounds, low, high = lib.whole(o, "r", "a number of rounds"), lib.whole(o, "f", "a power"), lib.whole(o, "t", "a power")
-if low > high:
-    lib.fail("-f takes no more than -t")
+rounds, powers = lib.whole(o, "r", "a number of rounds"), lib.powers(o)
 lib.need("gnuplot", "gnuplot-nox")
 lib.need(program)
 lib.need(reference)
@@ -55,7 +53,7 @@ def growth(core):
     raw, start = lib.Raw(o, "growth", core, rounds=rounds, program=lib.named(program),
                          reference=lib.named(reference)), time.time()
     for r in range(rounds):
-        for k in range(low, high + 1):
+        for k in powers:
             lib.measure(raw, program, reference, [], r, 1 << k)
         lib.note(f"round {r + 1} of {rounds} done after {time.time() - start:.0f} s")
     return raw.save()
@@ -72,7 +70,7 @@ set output "{lib.SCRATCH}/growth.png"; set grid; set key bottom left opaque box
 set title "Sort time printed in a fresh process / (n log2 n); clock() = processor time (Linux)\\n\\
 median of {rounds} runs each, bars: middle half of the runs; new random values 0..999999 every run"
 set xlabel "n (array length)"; set ylabel "ns per n log2 n"; set logscale x 2; set format x "2^{{%L}}"
-set xrange [2**({low} - 0.5):2**({high} + 0.5)]; set yrange [0:*]
+set xrange [2**({powers[0]} - 0.5):2**({powers[-1]} + 0.5)]; set yrange [0:*]
 plot {plot}
 """)
 os.replace(figures, os.path.splitext(png)[0] + ".dat")
