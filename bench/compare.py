@@ -5,10 +5,8 @@ to one core: the medians, the ratios of the medians and of the fastest runs,
 then the peak resident size of one whole program run. The times are
 clock()'s: processor time on Linux, on Windows (so under Wine) wall-clock.
 
-  bench/compare.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-m N] [-k COUNT]
-                   [-w MINUTES] [-l MIB [-o OTHER]] [-d DIR] PROGRAM REFERENCE [RUNNER...]
-  bench/compare.sh -b sorts|merges|FILTER [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES]
-                   [-k COUNT] [-w MINUTES] [-d DIR] [BENCHMARK [RUNNER...]]
+  bench/compare.sh [OPTION...] [-m N] [-l MIB [-o OTHER]] PROGRAM REFERENCE [RUNNER...]
+  bench/compare.sh [OPTION...] -b sorts|merges|FILTER [BENCHMARK [RUNNER...]]
   bench/compare.sh -s RAW...
 
   -m N        length of the peak-RSS run, 0 for none (default 10000000, with

@@ -13,8 +13,7 @@ length, the one the machine slowed least: over all lengths, and over the
 steady ones, whose runs fault in at most 1.25 times the fewest pages per
 element.
 
-  bench/doubling.sh [-r ROUNDS] [-c CPU | -q CORES] [-f FROM] [-t TO] [-k COUNT]
-                    [-w MINUTES] [-d DIR] [PROGRAM [RUNNER...]]
+  bench/doubling.sh [OPTION...] [PROGRAM [RUNNER...]]
   bench/doubling.sh -s RAW...
 
   PROGRAM     default: build/release/sort_and_search (the release preset)

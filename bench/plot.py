@@ -6,8 +6,7 @@ A flat line is n log n growth; where the program's line lies below another,
 the program is faster. 2^12, the smallest length by default, sorts in 0.3 to
 0.4 ms, some 300 ticks of the microsecond clock.
 
-  bench/plot.sh [-r ROUNDS] [-c CPU | -q CORES] [-f FROM] [-t TO] [-k COUNT]
-                [-w MINUTES] [-d DIR] [PROGRAM REFERENCE [PNG]]
+  bench/plot.sh [OPTION...] [PROGRAM REFERENCE [PNG]]
   bench/plot.sh -s RAW...
 
   PROGRAM     default: build/release/sort_and_search (the release preset)

@@ -9,7 +9,7 @@ compiled here as the release preset compiles it (-O3 -DNDEBUG -static), with
 stack to sort; merge counts as inside sort by its own name, as sort reaches
 its last merge by a tail jump and nothing else calls merge.
 
-  bench/profile.sh [-c CPU | -q CORES] [-n SIZES] [-p RUNS] [-d DIR]
+  bench/profile.sh [OPTION...]
   bench/profile.sh -s RAW
 
   -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""

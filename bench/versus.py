@@ -3,7 +3,7 @@ each prints, in fresh processes pinned to one core, alternating, every length
 once per round. Prints per length the median and the fastest run of each, and
 the second build's time over the first's, by the medians and the fastest.
 
-  bench/versus.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-d DIR] FIRST SECOND [RUNNER...]
+  bench/versus.sh [OPTION...] FIRST SECOND [RUNNER...]
   bench/versus.sh -s RAW
 
   FIRST       the program to compare against, e.g. an older build
