@@ -13,35 +13,21 @@ its last merge by a tail jump and nothing else calls merge.
   bench/profile.sh -s RAW
 
   -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""
-import re, subprocess
+import collections, re, subprocess
 import lib
 
 o, operands = lib.options(__doc__, "n:p:", n="4096,65536,1000000,10000000,33554432", p="300,50,5,1,1")
 KINDS = ("merge", "alloc", "copy", "kernel", "pagefault", "sort", "other")
-ALLOC = re.compile(r"(__libc_|_int_)?(malloc|c?free).*|tcache.*|alloc_perturb|malloc_consolidate|sysmalloc|"
-                   r"unlink_chunk.*|operator (new|delete).*|(__)?s?brk|(__)?(mmap|munmap|madvise)")
+LEAVES = {  # a sample's kind outside the kernel: the first whose pattern its leaf function's name matches
+    "merge": r"merge([ (]|$)", "sort": r"sort([ (]|$)",
+    "alloc": r"((__libc_|_int_)?(malloc|c?free).*|tcache.*|alloc_perturb|malloc_consolidate|sysmalloc|"
+             r"unlink_chunk.*|operator (new|delete).*|(__)?s?brk|(__)?(mmap|munmap|madvise))$",
+    "copy": r".*mem(move|cpy)"}
 
-def symbol(line):
-    return re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", line))
-
-def tally(raw, n, runs, script):
-    """The samples as perf script prints them, a block each: those inside
-    sort counted by kind and leaf function, into raw."""
-    blocks = [b.splitlines() for b in re.split(r"\n\s*\n", script) if b.strip()]
-    leaves = {}
-    for frames in blocks:
-        names = [symbol(f) for f in frames]
-        if not any(re.match(r"(sort|merge)([ (]|$)", s) for s in names):
-            continue
-        leaf = names[0]
-        kind = ("pagefault" if any(re.fullmatch(r"(asm_)?exc_page_fault", s) for s in names) else "kernel") \
-            if frames[0].endswith("[kernel.kallsyms])") else "merge" if re.match(r"merge([ (]|$)", leaf) else \
-            "sort" if re.match(r"sort([ (]|$)", leaf) else "alloc" if ALLOC.fullmatch(leaf) else \
-            "copy" if re.search("mem(move|cpy)", leaf) else "other"
-        leaves[kind, leaf] = leaves.get((kind, leaf), 0) + 1
-    raw.add(0, "all", n, "-", samples=len(blocks), processes=runs)
-    for (kind, leaf), count in leaves.items():
-        raw.add(0, kind, n, "-", samples=count, function=leaf)
+def kind(frames, names):  # a sample's, by its frames as perf script prints them and their functions' names
+    if frames[0].endswith("[kernel.kallsyms])"):
+        return "pagefault" if any(re.fullmatch(r"(asm_)?exc_page_fault", s) for s in names) else "kernel"
+    return next((k for k, pattern in LEAVES.items() if re.match(pattern, names[0])), "other")
 
 def render(about, runs):
     rows, top = [], []
@@ -55,10 +41,9 @@ def render(about, runs):
         rows.append([n, total["processes"], total["samples"], inside,
                      *map(share, ("merge", "alloc", "copy", "kernelall", "pagefault", "sort", "other"))])
         for k in sorted(KINDS):
-            top += [f"{n} {k} {r['samples']} {r['function']}" for r in sorted(
-                (r for r in mine if r["what"] == k), key=lambda r: -int(r["samples"]))[:5]]
-    return "\n".join([lib.heading(about, runs),
-                      "program: src/sort_and_search.cpp built as the release preset builds it, with -Wl,--eh-frame-hdr",
+            frequent = sorted((r for r in mine if r["what"] == k), key=lambda r: -int(r["samples"]))[:5]
+            top += [f"{n} {k} {r['samples']} {r['function']}" for r in frequent]
+    return "\n".join([lib.heading(about, runs), f"program: {about['program']}, with -Wl,--eh-frame-hdr",
                       "", lib.table(["n", "fresh processes", "samples", "inside sort", "merge",
                                      "allocation and release", "copies", "kernel", "of which page faults",
                                      "sort itself", "other"], rows), "",
@@ -95,5 +80,13 @@ for n, r in zip(lengths, processes):
                             capture_output=True, text=True, errors="replace")
     if script.returncode:
         lib.fail(f"perf script failed at n = {n}: {(script.stderr.splitlines() or [''])[0]}")
-    tally(raw, n, r, script.stdout)
+    blocks = [b.splitlines() for b in re.split(r"\n\s*\n", script.stdout) if b.strip()]  # a sample each
+    inside = collections.Counter()  # the samples inside sort, by kind and leaf function
+    for frames in blocks:
+        names = [re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", f)) for f in frames]  # address, object cut
+        if any(re.match(r"(sort|merge)([ (]|$)", s) for s in names):
+            inside[kind(frames, names), names[0]] += 1
+    raw.add(0, "all", n, "-", samples=len(blocks), processes=r)
+    for (k, leaf), count in inside.items():
+        raw.add(0, k, n, "-", samples=count, function=leaf)
 print(render(*lib.load(raw.save(), "profile")))
