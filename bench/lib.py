@@ -2,7 +2,7 @@
 (Raw): '# key: value' lines about it, then a line a run, tab-separated: date,
 processor, core, round, what ran, length, seconds, KEY=VALUE figures. Every
 table is rendered from those lines, just measured or read again by -s."""
-import atexit, getopt, os, re, shlex, shutil, subprocess, sys, tempfile, time
+import atexit, collections, getopt, os, re, shlex, shutil, subprocess, sys, tempfile, time
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parent.parent
@@ -126,15 +126,13 @@ def named(path, runner=()):
         rel += f" ({rel.split('/')[1]} preset)"
     return " ".join([*runner, rel])
 
-def processor():  # e.g. "AMD EPYC (family 26, model 2)", from lscpu
-    info = dict(re.findall(r"^([^:\n]+):[ \t]*(.*)$", subprocess.run(
-        ["lscpu"], capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout, re.M))
-    return f"{info.get('Model name', '?')} (family {info.get('CPU family', '?')}, model {info.get('Model', '?')})"
-
 class Raw:
     """One measurement's raw file, written once it is done: one stopped half-way leaves none."""
     def __init__(self, o, measure, core, suffix="", **about):
-        self.core, self.cpu, self.lines = core, processor(), []
+        lscpu = subprocess.run(["lscpu"], capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
+        info = collections.defaultdict(lambda: "?", re.findall(r"^([^:\n]+):[ \t]*(.*)$", lscpu, re.M))
+        self.cpu = f"{info['Model name']} (family {info['CPU family']}, model {info['Model']})"
+        self.core, self.lines = core, []
         stamp = time.strftime("%Y-%m-%dT%H%M%S", time.gmtime())
         self.path = Path(o["d"]) / f"{NAME[:-3]}-{stamp}-core{core}{suffix}.tsv"
         self.about = dict(measure=measure, command=shlex.join(["bench/" + NAME, *sys.argv[1:]]),
