@@ -139,8 +139,9 @@ class Raw:
                           machine=f"{os.cpu_count()} cores", **about)
 
     def add(self, round, what, n, seconds, **figures):
-        self.lines.append("\t".join(map(str, [time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()), self.cpu, self.core,
-                                               round, what, n, seconds, *(f"{k}={v}" for k, v in figures.items())])))
+        date = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+        fields = [date, self.cpu, self.core, round, what, n, seconds, *(f"{k}={v}" for k, v in figures.items())]
+        self.lines.append("\t".join(map(str, fields)))
 
     def save(self):
         self.path.parent.mkdir(parents=True, exist_ok=True)
@@ -155,8 +156,9 @@ def load(path, measure):  # a raw file's '# key: value' lines and its runs; stop
     except OSError as e:
         fail(f"cannot read {path}: {e.strerror}")
     about = dict(line[2:].split(": ", 1) for line in lines if line.startswith("# "))
-    runs = [dict(zip(COLUMNS, f), **dict(x.split("=", 1) for x in f[7:]))
-            for f in (line.split("\t") for line in lines if line and not line.startswith("#"))]
+    runs = []
+    for fields in (line.split("\t") for line in lines if line and not line.startswith("#")):
+        runs.append(dict(zip(COLUMNS, fields), **dict(f.split("=", 1) for f in fields[len(COLUMNS):])))
     if about.get("measure") not in measure.split("|") or not runs:
         fail(f"{path} is not a raw file of {NAME} ({measure.replace('|', ' or ')})")
     return dict(about, file=where(path)), runs
@@ -181,8 +183,8 @@ def ratios(runs, n):  # the program's time over each library sort's, by the medi
     return [ratio(t["program", p], t[k, p]) for p in (0.5, 0) for k in KINDS[1:]]
 
 def ratiotable(group, head=RATIOS):  # the range of each ratio over the measurements, with the verdict
-    return table(["n", *head], spread([{n: ratios(runs, n) for n in lengths(runs, "program")} for _, runs in group],
-                                      ["%.2f?"] * 4))
+    tables = [{n: ratios(runs, n) for n in lengths(runs, "program")} for _, runs in group]
+    return table(["n", *head], spread(tables, ["%.2f?"] * 4))
 
 def heading(about, runs):  # date, processor, the machine's cores, the core, rounds, raw file
     date = re.sub(r"T(.....).*", r" \1 UTC", runs[0]["date"])
@@ -203,10 +205,14 @@ def spread(tables, formats):
         for c, form in enumerate(formats):
             v = [t[key][c] for t in tables if key in t and t[key][c] is not None]
             f, unit, verdict = re.fullmatch(r"(%[-+ #0-9.]*[a-z])(.*?)(\??)", form).groups()
-            if verdict and len(v) == len(tables) > 1:
-                unit += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
-            rows[-1].append("-" if len(v) < len(tables) else f % v[0] + unit if len(v) == 1 else
-                            f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
+            if len(v) < len(tables):
+                rows[-1].append("-")
+            elif len(v) == 1:
+                rows[-1].append(f % v[0] + unit)
+            else:
+                if verdict:
+                    unit += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
+                rows[-1].append(f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
     return rows
 
 def report(o, operands, renders):
@@ -294,8 +300,11 @@ def measure(raw, program, reference, runner, round, n):
     so that none always follows a given other (and the scripts take each
     length once a round, so that a slow stretch falls on all alike)."""
     for kind in (KINDS * 2)[round % 3:][:3]:
+        if kind == "program":
+            raw.add(round, kind, n, programtime(program, runner, raw.core, n))
+            continue
         label = f"{where(reference)} {kind.replace('_sort', '')} {n}"
-        out = programtime(program, runner, raw.core, n) if kind == "program" else \
-            run(label, [*runner, reference, kind.replace("_sort", ""), n], raw.core).strip()
-        raw.add(round, kind, n, out if kind == "program" or re.fullmatch(r"\d+\.?\d*", out) else
-                fail(f'{label} printed "{out}", not a time'))
+        out = run(label, [*runner, reference, kind.replace("_sort", ""), n], raw.core).strip()
+        if not re.fullmatch(r"\d+\.?\d*", out):
+            fail(f'{label} printed "{out}", not a time')
+        raw.add(round, kind, n, out)
