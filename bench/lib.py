@@ -191,8 +191,8 @@ def heading(about, runs):  # date, processor, the machine's cores, the core, rou
     return f"date: {date}; cpu: {runs[0]['cpu']}, {about['machine']}; pinned to core {runs[0]['core']}; " + \
         "".join(f"{k}: {about[k]}; " for k in ("rounds", "repetitions") if k in about) + f"raw runs: {about['file']}"
 
-def table(head, rows, align=""):  # markdown; align: l or r for the first columns, the others right
-    rule = "|".join("---" if a == "l" else "---:" for a in align.ljust(len(head), "r"))
+def table(head, rows, align=""):  # markdown; align: l, c or r for the first columns, the others right
+    rule = "|".join({"l": "---", "c": ":---:"}.get(a, "---:") for a in align.ljust(len(head), "r"))
     return "\n".join([f"| {' | '.join(head)} |", f"|{rule}|"] + [f"| {' | '.join(map(str, r))} |" for r in rows])
 
 def spread(tables, formats):
