@@ -96,10 +96,9 @@ if o["b"]:
     benchmark, runner = (operands or [str(lib.TOP / "build/bench/bench/sort_and_search_bench")])[0], operands[1:]
     flt = {"sorts": f"^BM_(MergeSort|StdStableSort|StdSort)/({'|'.join(map(str, sizes))})$", "merges": "Merge/"}.get(
         o["b"], o["b"])
-    lib.need(benchmark)
     if o["q"]:  # -q picks by the release build, which runs without the runner
         lib.need(str(lib.RELEASE))
-    cores, count = lib.plan(o, runner)
+    cores, count = lib.plan(o, runner, benchmark)
     if not subprocess.run([*runner, benchmark, "--benchmark_list_tests=true", f"--benchmark_filter={flt}"],
                           capture_output=True, text=True).stdout.split():
         lib.fail(f'the filter "{flt}" matches no benchmark of {lib.where(benchmark)}')
@@ -125,12 +124,10 @@ load = o["l"] = o["l"] or ("256" if o["o"] else None)
 rss = lib.whole(o, "m", "a length, or 0 for none", 0) if o["m"] else 0 if load else 10000000
 if load:
     lib.whole(o, "l", "a whole number of MiB")
-    lib.need("g++", "g++")
-lib.need(program)
-lib.need(reference)
+    lib.need(("g++", "g++"))
 if rss or load:
-    lib.need("/usr/bin/time", "time")
-cores, count = lib.plan(o, runner)
+    lib.need(("/usr/bin/time", "time"))
+cores, count = lib.plan(o, runner, program, reference)
 if load and (count != 1 or len(cores) != 1):
     lib.fail("-l measures on one core: -c names one, -k is 1")
 other = lib.plan(dict(o, c=o["o"], q=None, k=None))[0][0] if o["o"] else None

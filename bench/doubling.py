@@ -85,9 +85,7 @@ def summary(group):
 lib.report(o, operands, {"doubling": (render, summary)})
 program, runner = (operands or [str(lib.RELEASE)])[0], operands[1:]
 rounds, powers = lib.whole(o, "r", "a number of rounds"), lib.powers(o)
-lib.need(program)
-lib.need("/usr/bin/time", "time")
-cores, count = lib.plan(o, runner)
+cores, count = lib.plan(o, runner, program, ("/usr/bin/time", "time"))
 
 def doubling(core):
     raw = lib.Raw(o, "doubling", core, rounds=rounds, program=lib.named(program, runner))

@@ -75,16 +75,19 @@ def powers(o):  # the powers of two from -f to -t
     low, high = whole(o, "f", "a power"), whole(o, "t", "a power")
     return range(low, high + 1) if low <= high else fail("-f takes no more than -t")
 
-def need(tool, package=None):  # a tool by its name and Debian package, or a program by its path
-    if not (shutil.which(tool) if package else os.path.isfile(tool)):
-        missing.append(f"{tool} (Debian package {package})" if package else f"the program {tool}")
+def need(*wanted):  # notes each that is not there: a program by its path, or a tool and its Debian package
+    for w in wanted:
+        if isinstance(w, str) and not os.path.isfile(w):
+            missing.append(f"the program {w}")
+        elif isinstance(w, tuple) and not shutil.which(w[0]):
+            missing.append(f"{w[0]} (Debian package {w[1]})")
 
-def plan(o, runner=()):
-    """Stops, before anything runs, unless every tool is there and every core
-    -c names or -q may pick exists and may be used; returns those cores and
-    the number of measurements: -k, or as many as -c names cores."""
-    for tool in ["taskset", "lscpu", *runner[:1]]:
-        need(tool, "util-linux" if tool in ("taskset", "lscpu") else tool)
+def plan(o, runner=(), *wanted):
+    """Stops, before anything runs, unless the runner's command and every
+    program and tool wanted (see need) are there and every core -c names or
+    -q may pick exists and may be used; returns those cores and the number of
+    measurements: -k, or as many as -c names cores."""
+    need(*wanted, ("taskset", "util-linux"), ("lscpu", "util-linux"), *[(tool, tool) for tool in runner[:1]])
     if missing:
         fail("not found:", "; ".join(missing))
     if o["c"] and o["q"]:

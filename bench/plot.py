@@ -39,12 +39,9 @@ if len(operands) not in (0, 2, 3):
 program, reference = operands[:2] or [str(lib.RELEASE), str(lib.REFERENCE)]
 png = operands[2] if len(operands) == 3 else str(lib.TOP / "doc/sort_growth.png")
 rounds, powers = lib.whole(o, "r", "a number of rounds"), lib.powers(o)
-lib.need("gnuplot", "gnuplot-nox")
-lib.need(program)
-lib.need(reference)
 if not os.path.isdir(os.path.dirname(os.path.abspath(png))):
     lib.missing.append(f"the folder {os.path.dirname(png)}")
-cores, count = lib.plan(o)
+cores, count = lib.plan(o, [], ("gnuplot", "gnuplot-nox"), program, reference)
 if subprocess.run(["gnuplot", "-e", "set terminal pngcairo"], capture_output=True).returncode:
     lib.fail("gnuplot cannot write PNG (pngcairo): install gnuplot-nox")
 

@@ -56,9 +56,7 @@ if operands:
 lengths, processes = lib.wholes(o, "n"), lib.wholes(o, "p")
 if len(lengths) != len(processes):
     lib.fail("-n and -p must name as many figures")
-lib.need("perf", "linux-perf")
-lib.need("g++", "g++")
-cores, _ = lib.plan(o)
+cores, _ = lib.plan(o, [], ("perf", "linux-perf"), ("g++", "g++"))
 probe = subprocess.run(["perf", "record", "-q", "-e", "cpu-clock", "-o", f"{lib.SCRATCH}/probe", "--", "true"],
                        capture_output=True, text=True)
 if probe.returncode:

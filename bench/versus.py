@@ -28,9 +28,7 @@ if len(operands) < 2:
     lib.usage(o)
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 builds, runner = {"first": operands[0], "second": operands[1]}, operands[2:]
-for build in builds.values():
-    lib.need(build)
-cores, _ = lib.plan(o, runner)
+cores, _ = lib.plan(o, runner, *builds.values())
 core = lib.pickcore(cores, None, builds["first"], runner) if o["q"] else cores[0]
 raw = lib.Raw(o, "versus", core, rounds=rounds, **{w: lib.named(p, runner) for w, p in builds.items()})
 for r in range(rounds):
