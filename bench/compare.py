@@ -1,9 +1,7 @@
 """How the program compares with the library's sorts, as a user sees it: the
 sort time the program prints beside the same time for std::stable_sort and
-std::sort (reference_sort), each run in a fresh process, alternating, pinned
-to one core: the medians, the ratios of the medians and of the fastest runs,
-then the peak resident size of one whole program run. The times are
-clock()'s: processor time on Linux, on Windows (so under Wine) wall-clock.
+std::sort (reference_sort), their medians, the ratios of the medians and of
+the fastest runs, then the peak resident size of one whole program run.
 
   bench/compare.sh [OPTION...] [-m N] [-l MIB [-o OTHER]] PROGRAM REFERENCE [RUNNER...]
   bench/compare.sh [OPTION...] -b sorts|merges|FILTER [BENCHMARK [RUNNER...]]
@@ -11,15 +9,15 @@ clock()'s: processor time on Linux, on Windows (so under Wine) wall-clock.
 
   -m N        length of the peak-RSS run, 0 for none (default 10000000, with
               -l 0; needs /usr/bin/time, Debian package time)
-  -l MIB      a measurement alone, beside a neighbour on the same core that
-              streams through MIB MiB, and beside one that spins (neighbour.cpp,
-              built with g++); the ratios under each, and a run at the largest
-              length under each, its wall-clock beside its processor time
+  -l MIB      the ratios alone, beside a neighbour on the same core streaming
+              through MIB MiB and beside one spinning (neighbour.cpp, built by
+              g++), and under each a run at the largest length, its wall-clock
+              beside its processor time
   -o OTHER    also the streaming neighbour on core OTHER (-l 256 if not given)
   -b WHAT     the in-process benchmark BENCHMARK (default the bench preset's
               sort_and_search_bench), ROUNDS interleaved repetitions of: sorts
               (the three at SIZES), merges (the program's and the textbook
-              loop) or a --benchmark_filter; its medians, or their range
+              loop) or a --benchmark_filter; its medians
   RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG is
               -all unless it is set)"""
 import atexit, json, re, subprocess, time

@@ -2,19 +2,16 @@
 every power of two from 2^FROM to 2^TO, the program and reference_sort run
 as compare.sh runs them, and the sort time each printed, divided by n log2 n,
 is drawn against n: the median, with the middle half of the runs as a bar.
-A flat line is n log n growth; where the program's line lies below another,
-the program is faster. 2^12, the smallest length by default, sorts in 0.3 to
-0.4 ms, some 300 ticks of the microsecond clock.
+2^12, the smallest length by default, sorts in 0.3 to 0.4 ms, some 300 ticks
+of the microsecond clock.
 
   bench/plot.sh [OPTION...] [PROGRAM REFERENCE [PNG]]
   bench/plot.sh -s RAW...
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
   REFERENCE   default: build/bench/bench/reference_sort (the bench preset)
-  PNG         default: doc/sort_growth.png, its figures beside it as .dat;
-              both written once the whole run has succeeded, of the last
-              measurement; over several, the ratios' range is printed
-"""
+  PNG         default: doc/sort_growth.png, its figures beside it as .dat,
+              both of the last measurement, written once all have succeeded"""
 import math, os, subprocess, time
 import lib
 

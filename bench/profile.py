@@ -1,13 +1,10 @@
 """Where the sort's time goes: for each length, perf samples the processor
-clock (20 kHz) over fresh processes of the program, pinned to one core, and
-counts every sample inside sort by the function it fell in: merge, the
-allocation and release of the run copies, the copies (memmove), the kernel
-(page faults apart), sort itself, anything else. Prints a markdown table of
-the shares, then the most frequent functions of each kind. The program is
-compiled here as the release preset compiles it (-O3 -DNDEBUG -static), with
--Wl,--eh-frame-hdr, without which perf cannot unwind a static program's
-stack to sort; merge counts as inside sort by its own name, as sort reaches
-its last merge by a tail jump and nothing else calls merge.
+clock (20 kHz) over fresh processes of the program and counts every sample
+inside sort by the function it fell in: merge, the allocation and release of
+the run copies, the copies (memmove), the kernel (page faults apart), sort
+itself, anything else; the shares, then the most frequent functions of each
+kind. The program is built here as the release preset builds it, with
+-Wl,--eh-frame-hdr, without which perf cannot unwind a static program's stack.
 
   bench/profile.sh [OPTION...]
   bench/profile.sh -s RAW
@@ -79,9 +76,11 @@ for n, r in zip(lengths, processes):
     if script.returncode:
         lib.fail(f"perf script failed at n = {n}: {(script.stderr.splitlines() or [''])[0]}")
     blocks = [b.splitlines() for b in re.split(r"\n\s*\n", script.stdout) if b.strip()]  # a sample each
-    inside = collections.Counter()  # the samples inside sort, by kind and leaf function
-    for frames in blocks:
-        names = [re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", f)) for f in frames]  # address, object cut
+    # The samples inside sort, by kind and leaf function; merge's count by its own name, as sort reaches its
+    # last merge by a tail jump and nothing else calls merge.
+    inside = collections.Counter()
+    for frames in blocks:  # each frame: address, function (object)
+        names = [re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", f)) for f in frames]
         if any(re.match(r"(sort|merge)([ (]|$)", s) for s in names):
             inside[kind(frames, names), names[0]] += 1
     raw.add(0, "all", n, "-", samples=len(blocks), processes=r)

@@ -1,7 +1,6 @@
 """Two builds of the program side by side, as a user sees them: the sort time
-each prints, in fresh processes pinned to one core, alternating, every length
-once per round. Prints per length the median and the fastest run of each, and
-the second build's time over the first's, by the medians and the fastest.
+each prints, taking turns, every length once per round; per length the median
+and the fastest run of each, and the second build's time over the first's.
 
   bench/versus.sh [OPTION...] FIRST SECOND [RUNNER...]
   bench/versus.sh -s RAW
