@@ -2,7 +2,7 @@
 (Raw): '# key: value' lines about it, then a line a run, tab-separated: date,
 processor, core, round, what ran, length, seconds, KEY=VALUE figures. Every
 table is rendered from those lines, just measured or read again by -s."""
-import atexit, collections, getopt, os, re, shlex, shutil, subprocess, sys, tempfile, time
+import atexit, collections, getopt, json, os, re, shlex, shutil, subprocess, sys, tempfile, time
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parent.parent
@@ -120,13 +120,13 @@ def where(path):  # from the top directory if it lies there, else as given
 
 def named(path, runner=()):
     """A build as the docs name it: from the top directory, with the preset
-    (as cmake --list-presets names them) whose build/NAME it lies in."""
+    (of CMakePresets.json) whose build/NAME it lies in."""
     inside = Path(os.path.realpath(path)).is_relative_to(TOP)
     rel = where(path) if inside else f"{Path(path).name} (outside the source tree)"
-    presets = re.findall(r'^\s+"([^"]+)"', subprocess.run(["cmake", "--list-presets"], cwd=TOP, capture_output=True,
-                                                          text=True).stdout, re.M) if shutil.which("cmake") else []
-    if re.match(r"build/[^/]+/", rel) and rel.split("/")[1] in presets:
-        rel += f" ({rel.split('/')[1]} preset)"
+    presets = json.loads((TOP / "CMakePresets.json").read_text())["configurePresets"]
+    build = re.match(r"build/([^/]+)/", rel)
+    if build and build[1] in [p["name"] for p in presets if not p.get("hidden")]:
+        rel += f" ({build[1]} preset)"
     return " ".join([*runner, rel])
 
 class Raw:
