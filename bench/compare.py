@@ -131,11 +131,7 @@ if load and (count != 1 or len(cores) != 1):
 other = lib.plan(dict(o, c=o["o"], q=None, k=None))[0][0] if o["o"] else None
 
 def comparison(core, suffix="", **about):
-    raw = lib.Raw(o, "load" if load else "compare", core, suffix, rounds=rounds, program=lib.named(program, runner),
-                  reference=lib.named(reference, runner), **about)
-    for r in range(rounds):
-        for n in sizes:
-            lib.measure(raw, program, reference, runner, r, n)
+    raw = lib.against(o, "load" if load else "compare", core, program, reference, runner, sizes, suffix, **about)
     if rss:  # one whole run, its peak resident size and page faults
         out, kib, faults = lib.runprogram(program, runner, core, rss, -5, "%M %R")
         raw.add(0, "rss", rss, lib.sorttime(out, rss), rss_kib=int(kib), minor_faults=int(faults))

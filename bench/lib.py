@@ -298,16 +298,24 @@ def sorttime(out, n):
 def programtime(program, runner, core, n):  # the sort time printed, for a value never drawn
     return sorttime(runprogram(program, runner, core, n, -5), n)
 
-def measure(raw, program, reference, runner, round, n):
-    """One run of each kind at length n, each round starting with another one,
-    so that none always follows a given other (and the scripts take each
-    length once a round, so that a slow stretch falls on all alike)."""
-    for kind in (KINDS * 2)[round % 3:][:3]:
-        if kind == "program":
-            raw.add(round, kind, n, programtime(program, runner, raw.core, n))
-            continue
-        label = f"{where(reference)} {kind.replace('_sort', '')} {n}"
-        out = run(label, [*runner, reference, kind.replace("_sort", ""), n], raw.core).strip()
-        if not re.fullmatch(r"\d+\.?\d*", out):
-            fail(f'{label} printed "{out}", not a time')
-        raw.add(round, kind, n, out)
+def reftime(reference, runner, core, kind, n):  # the time reference_sort printed for std::stable_sort or std::sort
+    label = f"{where(reference)} {kind} {n}"
+    out = run(label, [*runner, reference, kind, n], core).strip()
+    return out if re.fullmatch(r"\d+\.?\d*", out) else fail(f'{label} printed "{out}", not a time')
+
+def against(o, measure, core, program, reference, runner, lengths, suffix="", **about):
+    """A Raw of -r rounds of the program against reference_sort's two sorts:
+    each round takes every length once, so that a slow stretch falls on all
+    alike, and at each runs every kind once, starting with another kind each
+    round, so that none always follows a given other."""
+    rounds, start = int(o["r"]), time.time()
+    raw = Raw(o, measure, core, suffix, rounds=rounds, program=named(program, runner),
+              reference=named(reference, runner), **about)
+    for r in range(rounds):
+        for n in lengths:
+            for kind in (KINDS * 2)[r % 3:][:3]:
+                t = programtime(program, runner, core, n) if kind == "program" else \
+                    reftime(reference, runner, core, kind.replace("_sort", ""), n)
+                raw.add(r, kind, n, t)
+        note(f"round {r + 1} of {rounds} done after {time.time() - start:.0f} s")
+    return raw

@@ -12,7 +12,7 @@ of the microsecond clock.
   REFERENCE   default: build/bench/bench/reference_sort (the bench preset)
   PNG         default: doc/sort_growth.png, its figures beside it as .dat,
               both of the last measurement, written once all have succeeded"""
-import math, os, subprocess, time
+import math, os, subprocess
 import lib
 
 o, operands = lib.options(__doc__, "f:t:", several=True, r="9", f="12", t="26")
@@ -43,13 +43,7 @@ if subprocess.run(["gnuplot", "-e", "set terminal pngcairo"], capture_output=Tru
     lib.fail("gnuplot cannot write PNG (pngcairo): install gnuplot-nox")
 
 def growth(core):
-    raw, start = lib.Raw(o, "growth", core, rounds=rounds, program=lib.named(program),
-                         reference=lib.named(reference)), time.time()
-    for r in range(rounds):
-        for k in powers:
-            lib.measure(raw, program, reference, [], r, 1 << k)
-        lib.note(f"round {r + 1} of {rounds} done after {time.time() - start:.0f} s")
-    return raw.save()
+    return lib.against(o, "growth", core, program, reference, [], [1 << k for k in powers]).save()
 
 paths = lib.several(o, cores, count, growth, program)
 figures = f"{lib.SCRATCH}/growth.dat"
