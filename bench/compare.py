@@ -5,7 +5,6 @@ the fastest runs, then the peak resident size of one whole program run.
 
   bench/compare.sh [OPTION...] [-m N] [-l MIB [-o OTHER]] PROGRAM REFERENCE [RUNNER...]
   bench/compare.sh [OPTION...] -b sorts|merges|FILTER [BENCHMARK [RUNNER...]]
-  bench/compare.sh -s RAW...
 
   -m N        length of the peak-RSS run, 0 for none (default 10000000, with
               -l 0; needs /usr/bin/time, Debian package time)

@@ -12,7 +12,6 @@ lengths, and over the steady ones, whose runs fault in at most 1.25 times
 the fewest pages per element.
 
   bench/doubling.sh [OPTION...] [PROGRAM [RUNNER...]]
-  bench/doubling.sh -s RAW...
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
   RUNNER      a command to start it with, e.g. wine"""

@@ -13,7 +13,8 @@ atexit.register(shutil.rmtree, SCRATCH, True)
 os.environ.setdefault("WINEDEBUG", "-all")  # else Wine writes its debug channels to standard error
 KINDS = ("program", "stable_sort", "sort")
 COLUMNS = ("date", "cpu", "core", "round", "what", "n", "seconds")
-HELP = """  # the help of the options the scripts share, each where one takes it
+# The help of the options the scripts share, each shown by the scripts that take it.
+HELP = """
   -n SIZES    comma-separated array lengths (default {n})
   -f FROM     smallest length 2^FROM (default {f})
   -t TO       largest length 2^TO (default {t})
@@ -27,8 +28,8 @@ HELP = """  # the help of the options the scripts share, each where one takes it
               faster in all (a ratio below 1), slower, or neither
   -w MINUTES  wait between two measurements (default 0)
   -d DIR      where the raw runs go, a file a measurement (default doc/runs)
-  -s          the operands are raw files (or their folders), rendered again
-              as they were when measured"""
+  -s          in place of measuring: the operands are raw files (or their
+              folders), rendered again as they were when measured"""
 missing = []
 
 def fail(*words):
@@ -43,7 +44,7 @@ def options(doc, spec, several=False, **defaults):
     and the script's own (getopt's spec): by letter, and the operands."""
     spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
-    shared = [line.format(**o) for line in re.split(r"\n(?=  -)", HELP.strip("\n")) if line[3] in spec]
+    shared = [entry.format(**o) for entry in re.split(r"\n(?=  -)", HELP.strip("\n")) if entry[3] in spec]
     o["usage"] = "\n".join([doc.rstrip(), *shared,
                             "A core that does not exist or may not be used is refused before anything runs."])
     try:

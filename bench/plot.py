@@ -6,7 +6,6 @@ is drawn against n: the median, with the middle half of the runs as a bar.
 of the microsecond clock.
 
   bench/plot.sh [OPTION...] [PROGRAM REFERENCE [PNG]]
-  bench/plot.sh -s RAW...
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
   REFERENCE   default: build/bench/bench/reference_sort (the bench preset)

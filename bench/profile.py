@@ -7,7 +7,6 @@ kind. The program is built here as the release preset builds it, with
 -Wl,--eh-frame-hdr, without which perf cannot unwind a static program's stack.
 
   bench/profile.sh [OPTION...]
-  bench/profile.sh -s RAW
 
   -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""
 import collections, re, subprocess

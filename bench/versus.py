@@ -3,7 +3,6 @@ each prints, taking turns, every length once per round; per length the median
 and the fastest run of each, and the second build's time over the first's.
 
   bench/versus.sh [OPTION...] FIRST SECOND [RUNNER...]
-  bench/versus.sh -s RAW
 
   FIRST       the program to compare against, e.g. an older build
   SECOND      the program compared with it
