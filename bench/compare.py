@@ -22,7 +22,6 @@ the fastest runs, then the peak resident size of one whole program run.
 import atexit, json, re, subprocess, time
 import lib
 
-o, operands = lib.options(__doc__, "n:m:l:o:b:", several=True, n="1000000,10000000", r="7")
 SORTS = ("BM_MergeSort", "BM_StdStableSort", "BM_StdSort")
 
 def rssline(group):  # the peak-RSS run of each measurement, as a range
@@ -84,8 +83,9 @@ def loadsummary(group):
         f"{n} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
             ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")
 
-lib.report(o, operands, {"compare": (render, summary), "bench": (benchrender, benchsummary),
-                         "load": (render, loadsummary, "the ratios under each condition")})
+RENDERS = {"compare": (render, summary), "bench": (benchrender, benchsummary),
+           "load": (render, loadsummary, "the ratios under each condition")}
+o, operands = lib.options(__doc__, "n:m:l:o:b:", RENDERS, n="1000000,10000000", r="7")
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 if o["b"]:
     if o["l"] or o["o"]:
@@ -111,7 +111,7 @@ if o["b"]:
                         iterations=b["iterations"], **{k: b[k] for k in ("per_element",) if k in b})
         return raw.save()
 
-    print(lib.ranges(lib.several(o, cores, count, inprocess, lib.RELEASE), "bench", benchrender, benchsummary))
+    print(lib.ranges(lib.several(o, cores, count, inprocess, lib.RELEASE), "bench", *RENDERS["bench"]))
     raise SystemExit(0)
 
 if len(operands) < 2:
@@ -140,7 +140,7 @@ def comparison(core, suffix="", **about):
     return raw.save()
 
 if not load:
-    print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", render, summary))
+    print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", *RENDERS["compare"]))
     raise SystemExit(0)
 # With load beside the runs: every condition on one core.
 core, neighbour, paths = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0], f"{lib.SCRATCH}/nb", []
@@ -157,4 +157,4 @@ for title, suffix, on, mode in [("no neighbour", "-alone", core, []),
     paths.append(comparison(core, suffix, title=title))
     if mode:
         beside.kill()
-print(lib.ranges(paths, "load", render, loadsummary, "the ratios under each condition"))
+print(lib.ranges(paths, "load", *RENDERS["load"]))

@@ -18,7 +18,6 @@ the fewest pages per element.
 import math
 import lib
 
-o, operands = lib.options(__doc__, "f:t:", several=True, r="9", f="10", t="26")
 COUNTS = ["n", "sort", "2n - 1", "merge", "n - 1", "binarysearch, -5", "binarysearch, 1000000", "floor(log2 n) + 2"]
 GROWTH = {  # the growth table's columns between n and steady, each with the format of its figures
     "sort time (median)": "%.6f s", "ratio to n/2": "%.2f", "n log n predicts": "%.2f",
@@ -81,7 +80,7 @@ def summary(group):
         ["n", "ratio to n/2 (medians)", "n log n predicts", "T/(n log2 n) (ns, medians)", "fastest T/n (ns)",
          "fastest T/n - fit (ns)"], lib.spread(tables, ["%.2f", "%.2f", "%.2f", "%.2f", "%+.2f"]))])
 
-lib.report(o, operands, {"doubling": (render, summary)})
+o, operands = lib.options(__doc__, "f:t:", {"doubling": (render, summary)}, r="9", f="10", t="26")
 program, runner = (operands or [str(lib.RELEASE)])[0], operands[1:]
 rounds, powers = lib.whole(o, "r", "a number of rounds"), lib.powers(o)
 cores, count = lib.plan(o, runner, program, ("/usr/bin/time", "time"))

@@ -39,9 +39,14 @@ def fail(*words):
 def note(*lines):
     print(*lines, sep="\n", file=sys.stderr, flush=True)
 
-def options(doc, spec, several=False, **defaults):
-    """-c, -q, -d, -s, -h; -r if it has a default, -k and -w with several;
-    and the script's own (getopt's spec): by letter, and the operands."""
+def options(doc, spec, renders, **defaults):
+    """The command line: -c, -q, -d, -s, -h; -r if it has a default, -k and -w
+    where each render sums up several measurements; the script's own (getopt's
+    spec). Returns them by letter, and the operands; but with -h prints the
+    usage (doc, then the shared options' help), with -s renders again the raw
+    files given, or those in the folders given (by ranges, with renders[their
+    measure]: render, summary, title), and ends the script."""
+    several = min(map(len, renders.values())) > 1
     spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
     shared = [entry.format(**o) for entry in re.split(r"\n(?=  -)", HELP.strip("\n")) if entry[3] in spec]
@@ -56,6 +61,15 @@ def options(doc, spec, several=False, **defaults):
             print(o["usage"])
             sys.exit(0)
         o[flag[1]] = value if flag[1] + ":" in spec else True
+    if o["s"]:
+        paths = []
+        for p in operands:
+            paths += map(str, sorted(Path(p).glob("*.tsv"))) if os.path.isdir(p) else [p]
+        if not paths or len(paths) > 1 and not several:
+            usage(o)
+        measure = load(paths[0], "|".join(renders))[0]["measure"]
+        print(ranges(paths, measure, *renders[measure]))
+        sys.exit(0)
     return o, operands
 
 def usage(o, why=None):
@@ -218,21 +232,6 @@ def spread(tables, formats):
                     unit += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
                 rows[-1].append(f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
     return rows
-
-def report(o, operands, renders):
-    """With -s: the raw files given, or those in the folders given, rendered
-    again (by ranges, with renders[their measure]: render, summary, title);
-    then the script ends."""
-    if not o["s"]:
-        return
-    paths = []
-    for p in operands:
-        paths += map(str, sorted(Path(p).glob("*.tsv"))) if os.path.isdir(p) else [p]
-    if not paths or len(paths) > 1 and min(map(len, renders.values())) == 1:  # a render with no summary
-        usage(o)
-    measure = load(paths[0], "|".join(renders))[0]["measure"]
-    print(ranges(paths, measure, *renders[measure]))
-    sys.exit(0)
 
 def ranges(paths, measure, render, summary=None, title="range over the {} measurements"):
     """One measurement as render writes it; several, each so, then under

@@ -14,8 +14,6 @@ of the microsecond clock.
 import math, os, subprocess
 import lib
 
-o, operands = lib.options(__doc__, "f:t:", several=True, r="9", f="12", t="26")
-
 def dat(about, runs):
     lines = [f"# {lib.heading(about, runs)}", f"# program: {about['program']}; reference: {about['reference']}",
              "# sort time printed / (n log2 n) in ns; for each of program, std::stable_sort, std::sort:",
@@ -29,7 +27,7 @@ def dat(about, runs):
 def summary(group):
     return lib.ratiotable(group, ["program / stable_sort (medians)", "program / sort (medians)", *lib.RATIOS[2:]])
 
-lib.report(o, operands, {"growth": (dat, summary)})
+o, operands = lib.options(__doc__, "f:t:", {"growth": (dat, summary)}, r="9", f="12", t="26")
 if len(operands) not in (0, 2, 3):
     lib.usage(o)
 program, reference = operands[:2] or [str(lib.RELEASE), str(lib.REFERENCE)]

@@ -12,7 +12,6 @@ kind. The program is built here as the release preset builds it, with
 import collections, re, subprocess
 import lib
 
-o, operands = lib.options(__doc__, "n:p:", n="4096,65536,1000000,10000000,33554432", p="300,50,5,1,1")
 KINDS = ("merge", "alloc", "copy", "kernel", "pagefault", "sort", "other")
 LEAVES = {  # a sample's kind outside the kernel: the first whose pattern its leaf function's name matches
     "merge": r"merge([ (]|$)", "sort": r"sort([ (]|$)",
@@ -46,7 +45,8 @@ def render(about, runs):
                       "the functions the samples inside sort fell in, the 5 most frequent of each kind "
                       "(n, kind, samples, function):", *top])
 
-lib.report(o, operands, {"profile": (render,)})
+o, operands = lib.options(__doc__, "n:p:", {"profile": (render,)}, n="4096,65536,1000000,10000000,33554432",
+                          p="300,50,5,1,1")
 if operands:
     lib.usage(o)
 lengths, processes = lib.wholes(o, "n"), lib.wholes(o, "p")

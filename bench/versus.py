@@ -9,8 +9,6 @@ and the fastest run of each, and the second build's time over the first's.
   RUNNER      a command to start both with, e.g. wine; -q picks by FIRST"""
 import lib
 
-o, operands = lib.options(__doc__, "n:", n="4096,65536,1000000,10000000", r="21")
-
 def render(about, runs):
     rows = []
     for n in lib.lengths(runs):
@@ -21,7 +19,7 @@ def render(about, runs):
         ["n", "first (median)", "second (median)", "first (fastest)", "second (fastest)", "second / first (medians)",
          "second / first (fastest)"], rows)
 
-lib.report(o, operands, {"versus": (render,)})
+o, operands = lib.options(__doc__, "n:", {"versus": (render,)}, n="4096,65536,1000000,10000000", r="21")
 if len(operands) < 2:
     lib.usage(o)
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
