@@ -191,14 +191,11 @@ def quantile(numbers, p):  # the p-quantile (0 the fastest, 0.5 the median), bet
     v, h = sorted(numbers), (len(numbers) - 1) * p
     return v[int(h)] + (h - int(h)) * (v[int(h) + 1] - v[int(h)]) if int(h) + 1 < len(v) else v[-1]
 
-def ratio(a, b):
-    return a / b if b > 0 else None
-
 RATIOS = ["program / stable_sort", "program / sort", "fastest: program / stable_sort", "fastest: program / sort"]
 
 def ratios(runs, n):  # the program's time over each library sort's, by the medians, then by the fastest runs
     t = {(k, p): quantile(values(runs, k, n), p) for k in KINDS for p in (0.5, 0)}
-    return [ratio(t["program", p], t[k, p]) for p in (0.5, 0) for k in KINDS[1:]]
+    return [t["program", p] / t[k, p] if t[k, p] > 0 else None for p in (0.5, 0) for k in KINDS[1:]]
 
 def ratiotable(group, head=RATIOS):  # the range of each ratio over the measurements, with the verdict
     tables = [{n: ratios(runs, n) for n in lengths(runs, "program")} for _, runs in group]

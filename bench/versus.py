@@ -13,8 +13,8 @@ def render(about, runs):
     rows = []
     for n in lib.lengths(runs):
         t = [lib.quantile(lib.values(runs, w, n), p) for p in (0.5, 0) for w in ("first", "second")]
-        rows.append([n, *(f"{v:.6f} s" for v in t), *(f"{r:.3f}" if r else "-" for r in (
-            lib.ratio(t[1], t[0]), lib.ratio(t[3], t[2])))])
+        ratios = [second / first if first > 0 and second else None for first, second in (t[:2], t[2:])]
+        rows.append([n, *(f"{v:.6f} s" for v in t), *("-" if r is None else f"{r:.3f}" for r in ratios)])
     return f"{lib.heading(about, runs)}\nfirst: {about['first']}; second: {about['second']}\n\n" + lib.table(
         ["n", "first (median)", "second (median)", "first (fastest)", "second (fastest)", "second / first (medians)",
          "second / first (fastest)"], rows)
