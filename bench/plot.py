@@ -12,6 +12,7 @@ of the microsecond clock.
   PNG         default: doc/sort_growth.png, its figures beside it as .dat,
               both of the last measurement, written once all have succeeded"""
 import math, os, subprocess
+from pathlib import Path
 import lib
 
 def dat(about, runs):
@@ -44,8 +45,7 @@ def growth(core):
 
 paths = lib.several(o, cores, count, growth, program)
 figures = f"{lib.SCRATCH}/growth.dat"
-with open(figures, "w") as f:
-    f.write(dat(*lib.load(paths[-1], "growth")) + "\n")
+Path(figures).write_text(dat(*lib.load(paths[-1], "growth")) + "\n")
 plot = ", ".join(f'"{figures}" using ({x}):{c}:{c + 1}:{c + 2} with yerrorlines lw 2 pt {pt} title "{t}"'
                  for x, c, pt, t in (("$1 * 0.96", 3, 7, "program: sort (merge)"),
                                      ("$1", 8, 5, "std::stable\\\\_sort"), ("$1 * 1.04", 13, 9, "std::sort")))
