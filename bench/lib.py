@@ -40,12 +40,10 @@ def note(*lines):
     print(*lines, sep="\n", file=sys.stderr, flush=True)
 
 def options(doc, spec, renders, **defaults):
-    """The command line: -c, -q, -d, -s, -h; -r if it has a default, -k and -w
-    where each render sums up several measurements; the script's own (getopt's
-    spec). Returns them by letter, and the operands; but with -h prints the
-    usage (doc, then the shared options' help), with -s renders again the raw
-    files given, or those in the folders given (by ranges, with renders[their
-    measure]: render, summary, title), and ends the script."""
+    """The options by letter, and the operands: -c, -q, -d, -s, -h, -r if it has
+    a default, -k and -w if each render (renders: measure -> render, summary,
+    title) has a summary, and getopt's spec. -h prints the usage, -s renders the
+    raw files given (or in the folders given) again; either ends the script."""
     several = min(map(len, renders.values())) > 1
     spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
@@ -98,10 +96,9 @@ def need(*wanted):  # notes each that is not there: a program by its path, or a 
             missing.append(f"{w[0]} (Debian package {w[1]})")
 
 def plan(o, runner=(), *wanted):
-    """Stops, before anything runs, unless the runner's command and every
-    program and tool wanted (see need) are there and every core -c names or
-    -q may pick exists and may be used; returns those cores and the number of
-    measurements: -k, or as many as -c names cores."""
+    """Stops, before anything runs, unless runner's command and all wanted (see
+    need) are there and every core -c names or -q may pick exists and may be
+    used; returns those cores and the number of measurements (-k, or a core each)."""
     need(*wanted, ("taskset", "util-linux"), ("lscpu", "util-linux"), *[(tool, tool) for tool in runner[:1]])
     if missing:
         fail("not found:", "; ".join(missing))
@@ -246,8 +243,7 @@ def ranges(paths, measure, render, summary=None, title="range over the {} measur
     return "\n".join(out)
 
 def several(o, cores, count, measure, program=None, runner=()):
-    """measure(core) for each measurement, -w minutes apart, on the core -c
-    names for it in turn, or -q's pick."""
+    """measure(core) for each measurement, -w minutes apart: -c's cores in turn, or -q's pick."""
     paths, core = [], None
     for i in range(count):
         if i and int(o["w"]):
@@ -271,8 +267,7 @@ def pickcore(cores, last, program, runner):
     return best
 
 def run(label, command, core, stdin=None):
-    """command's output (without Windows' carriage returns), pinned to core;
-    one that fails stops the script, before any table is printed from it."""
+    """command's output, pinned to core, less carriage returns; one that fails ends the script."""
     done = subprocess.run(["taskset", "-c", str(core), *map(str, command)], input=stdin, stdout=subprocess.PIPE,
                           encoding="utf-8", errors="replace")
     return fail(f"{label} failed with status {done.returncode}") if done.returncode else done.stdout.replace("\r", "")
@@ -301,10 +296,9 @@ def reftime(reference, runner, core, kind, n):  # the time reference_sort printe
     return out if re.fullmatch(r"\d+\.?\d*", out) else fail(f'{label} printed "{out}", not a time')
 
 def against(o, measure, core, program, reference, runner, lengths, suffix="", **about):
-    """A Raw of -r rounds of the program against reference_sort's two sorts:
-    each round takes every length once, so that a slow stretch falls on all
-    alike, and at each runs every kind once, starting with another kind each
-    round, so that none always follows a given other."""
+    """A Raw of -r rounds of the program against reference_sort's two sorts,
+    each round every length once, so that a slow stretch falls on all alike,
+    and each starting with another kind, so that none always follows another."""
     rounds, start = int(o["r"]), time.time()
     raw = Raw(o, measure, core, suffix, rounds=rounds, program=named(program, runner),
               reference=named(reference, runner), **about)
