@@ -1,24 +1,21 @@
-"""How the program compares with the library's sorts, as a user sees it: the
-sort time the program prints beside the same time for std::stable_sort and
-std::sort (reference_sort), their medians, the ratios of the medians and of
-the fastest runs, then the peak resident size of one whole program run.
+"""The program against the library's sorts, as a user sees it: the sort time it
+prints beside reference_sort's for std::stable_sort and std::sort, the ratios by
+the medians and by the fastest runs, the peak resident size of one whole run.
 
   bench/compare.sh [OPTION...] [-m N] [-l MIB [-o OTHER]] PROGRAM REFERENCE [RUNNER...]
   bench/compare.sh [OPTION...] -b sorts|merges|FILTER [BENCHMARK [RUNNER...]]
 
-  -m N        length of the peak-RSS run, 0 for none (default 10000000, with
-              -l 0; needs /usr/bin/time, Debian package time)
+  -m N        length of the peak-RSS run, by /usr/bin/time; 0 for none (default
+              10000000, with -l 0)
   -l MIB      the ratios alone, beside a neighbour on the same core streaming
-              through MIB MiB and beside one spinning (neighbour.cpp, built by
-              g++), and under each a run at the largest length, its wall-clock
-              beside its processor time
+              through MIB MiB and beside one spinning (neighbour.cpp), and under
+              each a run at the largest length, its wall-clock and processor time
   -o OTHER    also the streaming neighbour on core OTHER (-l 256 if not given)
   -b WHAT     the in-process benchmark BENCHMARK (default the bench preset's
               sort_and_search_bench), ROUNDS interleaved repetitions of: sorts
               (the three at SIZES), merges (the program's and the textbook
               loop) or a --benchmark_filter; its medians
-  RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG is
-              -all unless it is set)"""
+  RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG=-all if unset)"""
 import atexit, json, re, subprocess, time
 import lib
 

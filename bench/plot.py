@@ -1,9 +1,8 @@
-"""How the program's sort grows beside the library's, as a user sees it: at
-every power of two from 2^FROM to 2^TO, the program and reference_sort run
-as compare.sh runs them, and the sort time each printed, divided by n log2 n,
-is drawn against n: the median, with the middle half of the runs as a bar.
-2^12, the smallest length by default, sorts in 0.3 to 0.4 ms, some 300 ticks
-of the microsecond clock.
+"""How the program's sort grows beside the library's, as a user sees it: the
+sort time the program and reference_sort print (run as compare.sh runs them)
+at every power of two from 2^FROM to 2^TO, divided by n log2 n, drawn against
+n: the median, the middle half of the runs as a bar. The default 2^12 sorts
+in 0.3 to 0.4 ms, some 300 ticks of the microsecond clock.
 
   bench/plot.sh [OPTION...] [PROGRAM REFERENCE [PNG]]
 

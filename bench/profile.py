@@ -2,9 +2,8 @@
 clock (20 kHz) over fresh processes of the program and counts every sample
 inside sort by the function it fell in: merge, the allocation and release of
 the run copies, the copies (memmove), the kernel (page faults apart), sort
-itself, anything else; the shares, then the most frequent functions of each
-kind. The program is built here as the release preset builds it, with
--Wl,--eh-frame-hdr, without which perf cannot unwind a static program's stack.
+itself, anything else. The program is built as the release preset builds it,
+with -Wl,--eh-frame-hdr, without which perf cannot unwind a static program.
 
   bench/profile.sh [OPTION...]
 
