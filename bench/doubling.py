@@ -13,7 +13,7 @@ element.
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
   RUNNER      a command to start it with, e.g. wine"""
-import math
+import math, statistics
 import lib
 
 COUNTS = ["n", "sort", "2n - 1", "merge", "n - 1", "binarysearch, -5", "binarysearch, 1000000", "floor(log2 n) + 2"]
@@ -41,12 +41,10 @@ def growth(runs):
     return table, fits, steady
 
 def fit(rows, use):  # least squares of the fastest run's T/n (ns) against log2 n: (c, d, lengths, lo, hi)
-    p = [(r[1], r[3] / r[0] * 1e9) for r, u in zip(rows, use) if u]
-    if len(p) < 2:
+    x, y = [r[1] for r, u in zip(rows, use) if u], [r[3] / r[0] * 1e9 for r, u in zip(rows, use) if u]
+    if len(x) < 2:
         return None
-    mx, my = sum(x for x, _ in p) / len(p), sum(y for _, y in p) / len(p)
-    c = sum((x - mx) * (y - my) for x, y in p) / sum((x - mx) ** 2 for x, _ in p)
-    return c, my - c * mx, len(p), round(p[0][0]), round(p[-1][0])
+    return (*statistics.linear_regression(x, y), len(x), round(x[0]), round(x[-1]))
 
 def fitlines(fits):
     return [f"no fit over {label} lengths: it takes two or more" if f is None else
