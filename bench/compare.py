@@ -16,7 +16,7 @@ the medians and by the fastest runs, the peak resident size of one whole run.
               (the three at SIZES), merges (the program's and the textbook
               loop) or a --benchmark_filter; its medians
   RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG=-all if unset)"""
-import atexit, json, re, subprocess, time
+import atexit, itertools, json, re, subprocess, time
 import lib
 
 SORTS = ("BM_MergeSort", "BM_StdStableSort", "BM_StdSort")
@@ -46,25 +46,29 @@ def benchtables(runs):
     library sort's; the merges by block length m (ns per element placed, on
     random values, then ordered runs), the textbook's over the program's;
     every other benchmark by name (us)."""
-    med, placed = ({w: lib.quantile([float(r[key]) for r in runs if r["what"] == w], 0.5) for w in dict.fromkeys(
-        r["what"] for r in sorted(runs, key=lambda r: int(r["n"])) if key in r)} for key in ("seconds", "per_element"))
+    def medians(key):  # of each benchmark that has key, the benchmarks by length
+        names = dict.fromkeys(r["what"] for r in sorted(runs, key=lambda r: int(r["n"])) if key in r)
+        return {w: lib.quantile([float(r[key]) for r in runs if r["what"] == w], 0.5) for w in names}
+    med, placed = medians("seconds"), medians("per_element")
     sorts = {n: [med[f"{s}/{n}"] * 1e3 for s in SORTS] for n in sorted(lib.lengths(runs))
              if all(f"{s}/{n}" in med for s in SORTS)}
     for v in sorts.values():
         v += [v[0] / v[1], v[0] / v[2]]
-    merges = {m: [x for o in "01" for p, t in [[placed.get(f"BM_{k}Merge/m:{m}/ordered:{o}") for k in ("", "Textbook")]]
-                  for x in ([p * 1e9, t * 1e9, t / p] if p and t else [None] * 3)]
-              for m in sorted(lib.lengths([r for r in runs if r["what"].startswith("BM_Merge/")]))}
+    merges = {m: [] for m in sorted(lib.lengths([r for r in runs if r["what"].startswith("BM_Merge/")]))}
+    for m, ordered in itertools.product(merges, "01"):  # on random values, then on ordered runs
+        p, t = (placed.get(f"BM_{k}Merge/m:{m}/ordered:{ordered}") for k in ("", "Textbook"))
+        merges[m] += [p * 1e9, t * 1e9, t / p] if p and t else [None] * 3
     used = {f"{s}/{n}" for n in sorts for s in SORTS} | {w for w in med if re.match("BM_(Textbook)?Merge/", w)}
     return sorts, merges, {w: [t * 1e6] for w, t in med.items() if w not in used}
 
 def benchsummary(group):
     tables = [benchtables(runs) for _, runs in group]
-    return "\n\n".join(lib.table(head, lib.spread([t[i] for t in tables], form), "l" * (i == 2)) for i, head, form in (
-        (0, ["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
-        (1, ["m", "random: program", "random: textbook", "textbook / program", "ordered: program", "ordered: textbook",
-             "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
-        (2, ["benchmark", "median"], ["%.3f us"])) if any(t[i] for t in tables))
+    heads = [(["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
+             (["m", "random: program", "random: textbook", "textbook / program", "ordered: program",
+               "ordered: textbook", "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
+             (["benchmark", "median"], ["%.3f us"])]  # of benchtables' three, with the formats of their figures
+    return "\n\n".join(lib.table(head, lib.spread([t[i] for t in tables], formats), "l" * (i == 2))
+                       for i, (head, formats) in enumerate(heads) if any(t[i] for t in tables))
 
 def benchrender(about, runs):
     return f"{lib.heading(about, runs)}\nbenchmark: {about['benchmark']}; filter: {about['filter']}\n\n" + \
