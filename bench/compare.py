@@ -126,7 +126,7 @@ if load:
 if rss or load:
     lib.need(("/usr/bin/time", "time"))
 cores, count = lib.plan(o, runner, program, reference)
-if load and (count != 1 or len(cores) != 1):
+if load and count != 1:
     lib.fail("-l measures on one core: -c names one, -k is 1")
 other = lib.plan(dict(o, c=o["o"], q=None, k=None))[0][0] if o["o"] else None
 
@@ -144,18 +144,19 @@ if not load:
     print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", *RENDERS["compare"]))
     raise SystemExit(0)
 # With load beside the runs: every condition on one core.
-core, neighbour, paths = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0], f"{lib.SCRATCH}/nb", []
+core = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0]
+neighbour = f"{lib.SCRATCH}/neighbour"
 subprocess.run(["g++", "-std=c++17", "-O2", str(lib.TOP / "bench/neighbour.cpp"), "-o", neighbour], check=True)
-for title, suffix, on, mode in [("no neighbour", "-alone", core, []),
-                                (f"streaming through {load} MiB on the same core", "-stream", core, ["stream", load]),
-                                ("spinning on the same core", "-spin", core, ["spin"])] + [
-        (f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])] * (other is not None):
-    if mode:  # the neighbour, stopped however the script ends
-        atexit.register((beside := subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode])).kill)
-        time.sleep(1)
-        if beside.poll() is not None:
-            lib.fail(f"the neighbour ({' '.join(mode)}) did not start on core {on}")
+neighbours = [(f"streaming through {load} MiB on the same core", "-stream", core, ["stream", load]),
+              ("spinning on the same core", "-spin", core, ["spin"])]
+neighbours += [(f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])] * bool(o["o"])
+paths = [comparison(core, "-alone", title="no neighbour")]
+for title, suffix, on, mode in neighbours:
+    beside = subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode])
+    atexit.register(beside.kill)  # stopped however the script ends
+    time.sleep(1)
+    if beside.poll() is not None:
+        lib.fail(f"the neighbour ({' '.join(mode)}) did not start on core {on}")
     paths.append(comparison(core, suffix, title=title))
-    if mode:
-        beside.kill()
+    beside.kill()
 print(lib.ranges(paths, "load", *RENDERS["load"]))
