@@ -13,23 +13,21 @@ atexit.register(shutil.rmtree, SCRATCH, True)
 os.environ.setdefault("WINEDEBUG", "-all")  # else Wine writes its debug channels to standard error
 KINDS = ("program", "stable_sort", "sort")
 COLUMNS = ("date", "cpu", "core", "round", "what", "n", "seconds")
-# The help of the options the scripts share, each shown by the scripts that take it.
+# The help of the options the scripts share, each shown by the scripts that take it; the last line by all.
 HELP = """
   -n SIZES    comma-separated array lengths (default {n})
   -f FROM     smallest length 2^FROM (default {f})
   -t TO       largest length 2^TO (default {t})
   -r ROUNDS   runs of each per length (default {r})
   -c CPU      the core to pin to (default: the last one this script may use)
-  -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
-              program sorts 10^6 values fastest
-  -k COUNT    measurements (default: one for each core -c names, in turn; -q
-              picks anew for each, not the last one's); with two or more, each
-              is printed, then the range over them and whether the program was
-              faster in all (a ratio below 1), slower, or neither
+  -q CORES    in place of -c: of these (9-14, 3,5), the core where the program sorts 10^6 values fastest
+  -k COUNT    measurements (default: one for each core -c names, in turn; -q picks anew for each,
+              not the last one's); of two or more, each is printed, then the range over them and
+              whether the program was faster in all (a ratio below 1), slower, or neither
   -w MINUTES  wait between two measurements (default 0)
   -d DIR      where the raw runs go, a file a measurement (default doc/runs)
-  -s          in place of measuring: the operands are raw files (or their
-              folders), rendered again as they were when measured"""
+  -s          in place of measuring: the raw files given (or their folders) rendered again
+A core that does not exist or may not be used is refused before anything runs."""
 missing = []
 
 def fail(*words):
@@ -48,8 +46,7 @@ def options(doc, spec, renders, **defaults):
     spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
     shared = [entry.format(**o) for entry in re.split(r"\n(?=  -)", HELP.strip("\n")) if entry[3] in spec]
-    o["usage"] = "\n".join([doc.rstrip(), *shared,
-                            "A core that does not exist or may not be used is refused before anything runs."])
+    o["usage"] = "\n".join([doc.rstrip(), *shared])
     try:
         pairs, operands = getopt.getopt(sys.argv[1:], spec)
     except getopt.GetoptError as e:
