@@ -145,8 +145,7 @@ class Raw:
         info = collections.defaultdict(lambda: "?", re.findall(r"^([^:\n]+):[ \t]*(.*)$", lscpu, re.M))
         self.cpu = f"{info['Model name']} (family {info['CPU family']}, model {info['Model']})"
         self.core, self.lines = core, []
-        stamp = time.strftime("%Y-%m-%dT%H%M%S", time.gmtime())
-        self.path = Path(o["d"]) / f"{NAME[:-3]}-{stamp}-core{core}{suffix}.tsv"
+        self.path = Path(o["d"]) / time.strftime(f"{NAME[:-3]}-%Y-%m-%dT%H%M%S-core{core}{suffix}.tsv", time.gmtime())
         self.about = dict(measure=measure, command=shlex.join(["bench/" + NAME, *sys.argv[1:]]),
                           machine=f"{os.cpu_count()} cores", **about)
 
@@ -239,14 +238,13 @@ def ranges(paths, measure, render, summary=None, title="range over the {} measur
         out.append(summary([m for _, m in group]))
     return "\n".join(out)
 
-def several(o, cores, count, measure, program=None, runner=()):
+def several(o, cores, count, measure, program, runner=()):
     """measure(core) for each measurement, -w minutes apart: -c's cores in turn, or -q's pick."""
-    paths, core = [], None
+    paths, core, wait = [], None, 60 * int(o["w"])
     for i in range(count):
-        if i and int(o["w"]):
-            until = time.gmtime(time.time() + 60 * int(o["w"]))
-            note(f"waiting {o['w']} minutes, until {time.strftime('%H:%M UTC', until)}")
-            time.sleep(60 * int(o["w"]))
+        if i and wait:
+            note(f"waiting {o['w']} minutes, until {time.strftime('%H:%M UTC', time.gmtime(time.time() + wait))}")
+            time.sleep(wait)
         core = pickcore(cores, core, program, runner) if o["q"] else cores[i % len(cores)]
         note(f"measurement {i + 1} of {count} on core {core}")
         paths.append(measure(core))
