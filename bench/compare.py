@@ -42,10 +42,8 @@ def summary(group):
     return lib.ratiotable(group) + rssline(group)
 
 def benchtables(runs):
-    """The medians: the three sorts by length (ms), the program's over each
-    library sort's; the merges by block length m (ns per element placed, on
-    random values, then ordered runs), the textbook's over the program's;
-    every other benchmark by name (us)."""
+    """The medians: the three sorts by length (ms), the program's over each library sort's; the merges by block
+    length m (ns per element placed), the textbook's over the program's; every other benchmark by name (us)."""
     def medians(key):  # of each benchmark that has key, the benchmarks by length
         names = dict.fromkeys(r["what"] for r in sorted(runs, key=lambda r: int(r["n"])) if key in r)
         return {w: lib.quantile([float(r[key]) for r in runs if r["what"] == w], 0.5) for w in names}
@@ -143,7 +141,7 @@ def comparison(core, suffix="", **about):
 if not load:
     print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", *RENDERS["compare"]))
     raise SystemExit(0)
-# With load beside the runs: every condition on one core.
+# With load beside the runs, every condition on one core:
 core = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0]
 neighbour = f"{lib.SCRATCH}/neighbour"
 subprocess.run(["g++", "-std=c++17", "-O2", str(lib.TOP / "bench/neighbour.cpp"), "-o", neighbour], check=True)

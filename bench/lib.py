@@ -93,9 +93,8 @@ def need(*wanted):  # notes each that is not there: a program by its path, or a 
             missing.append(f"{w[0]} (Debian package {w[1]})")
 
 def plan(o, runner=(), *wanted):
-    """Stops, before anything runs, unless runner's command and all wanted (see
-    need) are there and every core -c names or -q may pick exists and may be
-    used; returns those cores and the number of measurements (-k, or a core each)."""
+    """Stops before anything runs unless runner's command, all wanted (see need) and every core -c names or
+    -q may pick are there and may be used; returns those cores and the count of measurements (-k, or a core each)."""
     need(*wanted, ("taskset", "util-linux"), ("lscpu", "util-linux"), *[(tool, tool) for tool in runner[:1]])
     if missing:
         fail("not found:", "; ".join(missing))
@@ -128,8 +127,7 @@ def where(path):  # from the top directory if it lies there, else as given
     return str(real.relative_to(TOP)) if real.is_relative_to(TOP) else str(path)
 
 def named(path, runner=()):
-    """A build as the docs name it: from the top directory, with the preset
-    (of CMakePresets.json) whose build/NAME it lies in."""
+    """A build as the docs name it: from the top directory, with the preset whose build/NAME it lies in."""
     inside = Path(os.path.realpath(path)).is_relative_to(TOP)
     rel = where(path) if inside else f"{Path(path).name} (outside the source tree)"
     presets = json.loads((TOP / "CMakePresets.json").read_text())["configurePresets"]
@@ -204,9 +202,8 @@ def table(head, rows, align=""):  # markdown; align: l, c or r for the first col
     return "\n".join([f"| {' | '.join(head)} |", f"|{rule}|"] + [f"| {' | '.join(map(str, r))} |" for r in rows])
 
 def spread(tables, formats):
-    """Rows over measurements (each a dict key -> figures, None for none): each
-    column's value, or over several the smallest-largest, as its format writes
-    one; ? adds whether all are below 1 ("faster in all"), above, or neither."""
+    """Rows over measurements (each a dict key -> figures, None for none): each column's value, or over several
+    the smallest-largest, as its format writes one; ? adds whether all are below 1, above, or neither."""
     rows = []
     for key in dict.fromkeys(k for t in tables for k in t):
         rows.append([key])
@@ -251,8 +248,7 @@ def several(o, cores, count, measure, program, runner=()):
     return paths
 
 def pickcore(cores, last, program, runner):
-    """Where program sorts 10^6 values fastest, in 3 runs on each core in turn
-    (but last, while others are listed)."""
+    """Where program sorts 10^6 values fastest, 3 runs on each core in turn (but last, if others are listed)."""
     times = {c: [] for c in [c for c in cores if c != last] or cores}
     for c in [c for _ in range(3) for c in times]:
         times[c].append(programtime(program, runner, c, 1000000))
@@ -268,8 +264,7 @@ def run(label, command, core, stdin=None):
     return fail(f"{label} failed with status {done.returncode}") if done.returncode else done.stdout.replace("\r", "")
 
 def runprogram(program, runner, core, n, value, fields=None):
-    """A run for length n, no listing, the search value, ENTER; with fields,
-    started by /usr/bin/time, whose figures (GNU time's -f) follow its output."""
+    """A run: length n, no listing, value, ENTER; with fields, also GNU time's -f figures of it."""
     timed = ["/usr/bin/time", "-o", f"{SCRATCH}/time", "-f", fields] if fields else []
     out = run(f"{where(program)} (length {n}, searching for {value})", [*timed, *runner, program], core,
               f"{n}\n0\n{value}\n\n")
@@ -291,9 +286,8 @@ def reftime(reference, runner, core, kind, n):  # the time reference_sort printe
     return out if re.fullmatch(r"\d+\.?\d*", out) else fail(f'{label} printed "{out}", not a time')
 
 def against(o, measure, core, program, reference, runner, lengths, suffix="", **about):
-    """A Raw of -r rounds of the program against reference_sort's two sorts,
-    each round every length once, so that a slow stretch falls on all alike,
-    and each starting with another kind, so that none always follows another."""
+    """A Raw of -r rounds of the program against reference_sort's two sorts, each round every length once (so
+    that a slow stretch falls on all alike), each starting with another kind (so that none always follows one)."""
     rounds, start = int(o["r"]), time.time()
     raw = Raw(o, measure, core, suffix, rounds=rounds, program=named(program, runner),
               reference=named(reference, runner), **about)
