@@ -23,8 +23,8 @@ GROWTH = {  # the growth table's columns between n and steady, each with the for
     "fit: c log2 n + d (ns)": "%.2f", "fastest T/n - fit (ns)": "%+.2f", "minor page faults / n": "%.5f"}
 
 def growth(runs):
-    """The growth table's figures by length (None where there are none), the
-    fits over all lengths and over the steady ones, and which are steady."""
+    """The growth table's figures by length (None where there are none), a line on each fit (over all lengths,
+    then over the steady ones), and which lengths are steady (none where they have no fit)."""
     rows = []  # n, log2 n, the median and fastest T, the median search time and page faults per element
     for n in lib.lengths(runs, "program"):
         t, search, faults = (lib.values(runs, "program", n, key) for key in ("seconds", "search", "faults"))
@@ -33,12 +33,15 @@ def growth(runs):
     fewest = min(r[5] for r in rows)
     steady = [r[5] <= 1.25 * fewest for r in rows]
     fits = fit(rows, [True] * len(rows)), fit(rows, steady)
+    lines = [f"no fit over {label} lengths: it takes two or more" if f is None else
+             f"fit over {label} {f[2]} lengths, 2^{f[3]}..2^{f[4]}: T(n) = c n log2 n + d n, c = {f[0]:.2f} ns, "
+             f"d = {f[1]:.1f} ns" for label, f in zip(("all", "the steady"), fits)]
     table, c = {}, fits[1]
     for j, (n, x, t, fast, search, faults) in enumerate(rows):
         doubled = [t / rows[j - 1][2], 2 * x / (x - 1)] if j else [None, None]
         fitted = [c[0] * x + c[1], fast / n * 1e9 - c[0] * x - c[1]] if c else [None, None]
         table[n] = [t, *doubled, search, t / n * 1e9, t / n * 1e9 / x, fast / n * 1e9, *fitted, faults]
-    return table, fits, steady
+    return table, lines, [s and c is not None for s in steady]
 
 def fit(rows, use):  # least squares of the fastest run's T/n (ns) against log2 n: (c, d, lengths, lo, hi)
     x, y = [r[1] for r, u in zip(rows, use) if u], [r[3] / r[0] * 1e9 for r, u in zip(rows, use) if u]
@@ -46,29 +49,24 @@ def fit(rows, use):  # least squares of the fastest run's T/n (ns) against log2 
         return None
     return (*statistics.linear_regression(x, y), len(x), round(x[0]), round(x[-1]))
 
-def fitlines(fits):
-    return [f"no fit over {label} lengths: it takes two or more" if f is None else
-            f"fit over {label} {f[2]} lengths, 2^{f[3]}..2^{f[4]}: T(n) = c n log2 n + d n, c = {f[0]:.2f} ns, "
-            f"d = {f[1]:.1f} ns" for label, f in zip(("all", "the steady"), fits)]
-
 def render(about, runs):
     counts = []
     for n in lib.lengths(runs, "low"):
         low, high = (next(r for r in runs if r["what"] == w and r["n"] == str(n)) for w in ("low", "high"))
         counts.append([n, low["sort"], 2 * n - 1, low["merge"], n - 1, low["binarysearch"], high["binarysearch"],
                        int(math.log2(n) + 1e-9) + 2])
-    figures, fits, steady = growth(runs)
+    figures, fitted, steady = growth(runs)
     cells = lib.spread([figures], list(GROWTH.values()))
-    table = [row + ["yes" * bool(fits[1] and s)] for row, s in zip(cells, steady)]
+    table = [row + ["yes" * s] for row, s in zip(cells, steady)]
     return "\n".join([lib.heading(about, runs), f"program: {about['program']}", "", lib.table(COUNTS, counts), "",
                       "least squares on the fastest run's T/n against log2 n, every length weighing alike per element:",
-                      *fitlines(fits), "", lib.table(["n", *GROWTH, "steady"], table, "r" * 11 + "c")])
+                      *fitted, "", lib.table(["n", *GROWTH, "steady"], table, "r" * 11 + "c")])
 
 def summary(group):
     tables, out = [], []
     for i, (about, runs) in enumerate(group, 1):
-        figures, fits, _ = growth(runs)
-        out += [f"measurement {i}: {line}" for line in fitlines(fits)]
+        figures, fitted, _ = growth(runs)
+        out += [f"measurement {i}: {line}" for line in fitted]
         tables.append({n: [f[k] for k in (1, 2, 5, 6, 8)] for n, f in figures.items()})
     return "\n".join(out + ["", lib.table(
         ["n", "ratio to n/2 (medians)", "n log n predicts", "T/(n log2 n) (ns, medians)", "fastest T/n (ns)",
