@@ -10,14 +10,13 @@ and the fastest run of each, and the second build's time over the first's.
 import lib
 
 def render(about, runs):
-    rows = []
+    table = {}  # per length the medians, the fastest runs, and the second's over the first's by each
     for n in lib.lengths(runs):
         t = [lib.quantile(lib.values(runs, w, n), p) for p in (0.5, 0) for w in ("first", "second")]
-        ratios = [second / first if first > 0 and second else None for first, second in (t[:2], t[2:])]
-        rows.append([n, *(f"{v:.6f} s" for v in t), *("-" if r is None else f"{r:.3f}" for r in ratios)])
+        table[n] = t + [second / first if first > 0 and second else None for first, second in (t[:2], t[2:])]
     return f"{lib.heading(about, runs)}\nfirst: {about['first']}; second: {about['second']}\n\n" + lib.table(
         ["n", "first (median)", "second (median)", "first (fastest)", "second (fastest)", "second / first (medians)",
-         "second / first (fastest)"], rows)
+         "second / first (fastest)"], lib.spread([table], ["%.6f s"] * 4 + ["%.3f"] * 2))
 
 o, operands = lib.options(__doc__, "n:", {"versus": (render,)}, n="4096,65536,1000000,10000000", r="21")
 if len(operands) < 2:
