@@ -141,7 +141,6 @@ def comparison(core, suffix="", **about):
 if not load:
     print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", *RENDERS["compare"]))
     raise SystemExit(0)
-# With load beside the runs, every condition on one core:
 core = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0]
 neighbour = f"{lib.SCRATCH}/neighbour"
 subprocess.run(["g++", "-std=c++17", "-O2", str(lib.TOP / "bench/neighbour.cpp"), "-o", neighbour], check=True)
