@@ -154,6 +154,8 @@ class Raw:
 
     def save(self):
         self.path.parent.mkdir(parents=True, exist_ok=True)
+        while self.path.exists():  # made in the same second on the same core, as -k 2 of short runs are
+            self.path = self.path.with_stem(self.path.stem + "_")  # "_" sorts after "."
         part = self.path.with_suffix(".part")
         part.write_text("".join(f"# {k}: {v}\n" for k, v in self.about.items()) + "\n".join(self.lines) + "\n")
         note(f"raw runs: {where(part.rename(self.path))}")
