@@ -1,34 +1,24 @@
-"""How the program compares with the library's sorts, as a user sees it: the
-sort time the program prints beside the same time for std::stable_sort and
-std::sort (reference_sort), each run in a fresh process, alternating, pinned
-to one core: the medians, the ratios of the medians and of the fastest runs,
-then the peak resident size of one whole program run. The times are
-clock()'s: processor time on Linux, on Windows (so under Wine) wall-clock.
+"""The program against the library's sorts, as a user sees it: the sort time it
+prints beside reference_sort's for std::stable_sort and std::sort, the ratios by
+the medians and by the fastest runs, the peak resident size of one whole run.
 
-  bench/compare.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-m N] [-k COUNT]
-                   [-w MINUTES] [-l MIB [-o OTHER]] [-d DIR] PROGRAM REFERENCE [RUNNER...]
-  bench/compare.sh -b sorts|merges|FILTER [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES]
-                   [-k COUNT] [-w MINUTES] [-d DIR] [BENCHMARK [RUNNER...]]
-  bench/compare.sh -s RAW...
+  bench/compare.sh [OPTION...] [-m N] [-l MIB [-o OTHER]] PROGRAM REFERENCE [RUNNER...]
+  bench/compare.sh [OPTION...] -b sorts|merges|FILTER [BENCHMARK [RUNNER...]]
 
-  -n SIZES    comma-separated array lengths (default 1000000,10000000)
-  -m N        length of the peak-RSS run, 0 for none (default 10000000, with
-              -l 0; needs /usr/bin/time, Debian package time)
-  -l MIB      a measurement alone, beside a neighbour on the same core that
-              streams through MIB MiB, and beside one that spins (neighbour.cpp,
-              built with g++); the ratios under each, and a run at the largest
-              length under each, its wall-clock beside its processor time
+  -m N        length of the peak-RSS run, by /usr/bin/time; 0 for none (default
+              10000000, with -l 0)
+  -l MIB      the ratios alone, beside a neighbour on the same core streaming
+              through MIB MiB and beside one spinning (neighbour.cpp), and under
+              each a run at the largest length, its wall-clock and processor time
   -o OTHER    also the streaming neighbour on core OTHER (-l 256 if not given)
   -b WHAT     the in-process benchmark BENCHMARK (default the bench preset's
               sort_and_search_bench), ROUNDS interleaved repetitions of: sorts
               (the three at SIZES), merges (the program's and the textbook
-              loop) or a --benchmark_filter; its medians, or their range
-  RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG is
-              -all unless it is set)"""
-import atexit, json, re, subprocess, time
+              loop) or a --benchmark_filter; its medians
+  RUNNER      a command to start the programs with, e.g. wine (WINEDEBUG=-all if unset)"""
+import atexit, itertools, json, re, subprocess, time
 import lib
 
-o, operands = lib.options(__doc__, "n:m:l:o:b:", several=True, n="1000000,10000000", r="7")
 SORTS = ("BM_MergeSort", "BM_StdStableSort", "BM_StdSort")
 
 def rssline(group):  # the peak-RSS run of each measurement, as a range
@@ -52,29 +42,31 @@ def summary(group):
     return lib.ratiotable(group) + rssline(group)
 
 def benchtables(runs):
-    """The medians: the three sorts by length (ms), the program's over each
-    library sort's; the merges by block length m (ns per element placed, on
-    random values, then ordered runs), the textbook's over the program's;
-    every other benchmark by name (us)."""
-    med, placed = ({w: lib.quantile([float(r[key]) for r in runs if r["what"] == w], 0.5) for w in dict.fromkeys(
-        r["what"] for r in sorted(runs, key=lambda r: int(r["n"])) if key in r)} for key in ("seconds", "per_element"))
+    """The medians: the three sorts by length (ms), the program's over each library sort's; the merges by block
+    length m (ns per element placed), the textbook's over the program's; every other benchmark by name (us)."""
+    def medians(key):  # of each benchmark that has key, the benchmarks by length
+        names = dict.fromkeys(r["what"] for r in sorted(runs, key=lambda r: int(r["n"])) if key in r)
+        return {w: lib.quantile([float(r[key]) for r in runs if r["what"] == w], 0.5) for w in names}
+    med, placed = medians("seconds"), medians("per_element")
     sorts = {n: [med[f"{s}/{n}"] * 1e3 for s in SORTS] for n in sorted(lib.lengths(runs))
              if all(f"{s}/{n}" in med for s in SORTS)}
     for v in sorts.values():
         v += [v[0] / v[1], v[0] / v[2]]
-    merges = {m: [x for o in "01" for p, t in [[placed.get(f"BM_{k}Merge/m:{m}/ordered:{o}") for k in ("", "Textbook")]]
-                  for x in ([p * 1e9, t * 1e9, t / p] if p and t else [None] * 3)]
-              for m in sorted(lib.lengths([r for r in runs if r["what"].startswith("BM_Merge/")]))}
+    merges = {m: [] for m in sorted(lib.lengths([r for r in runs if r["what"].startswith("BM_Merge/")]))}
+    for m, ordered in itertools.product(merges, "01"):  # on random values, then on ordered runs
+        p, t = (placed.get(f"BM_{k}Merge/m:{m}/ordered:{ordered}") for k in ("", "Textbook"))
+        merges[m] += [p * 1e9, t * 1e9, t / p] if p and t else [None] * 3
     used = {f"{s}/{n}" for n in sorts for s in SORTS} | {w for w in med if re.match("BM_(Textbook)?Merge/", w)}
     return sorts, merges, {w: [t * 1e6] for w, t in med.items() if w not in used}
 
 def benchsummary(group):
     tables = [benchtables(runs) for _, runs in group]
-    return "\n\n".join(lib.table(head, lib.spread([t[i] for t in tables], form), "l" * (i == 2)) for i, head, form in (
-        (0, ["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
-        (1, ["m", "random: program", "random: textbook", "textbook / program", "ordered: program", "ordered: textbook",
-             "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
-        (2, ["benchmark", "median"], ["%.3f us"])) if any(t[i] for t in tables))
+    heads = [(["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
+             (["m", "random: program", "random: textbook", "textbook / program", "ordered: program",
+               "ordered: textbook", "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
+             (["benchmark", "median"], ["%.3f us"])]  # of benchtables' three, with the formats of their figures
+    return "\n\n".join(lib.table(head, lib.spread([t[i] for t in tables], formats), "l" * (i == 2))
+                       for i, (head, formats) in enumerate(heads) if any(t[i] for t in tables))
 
 def benchrender(about, runs):
     return f"{lib.heading(about, runs)}\nbenchmark: {about['benchmark']}; filter: {about['filter']}\n\n" + \
@@ -90,11 +82,9 @@ def loadsummary(group):
         f"{n} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
             ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")
 
-if o["s"]:
-    measure = lib.load(lib.saved(operands)[0], "compare|bench|load")[0]["measure"] if lib.saved(operands) else None
-    lib.report(o, operands, measure, *{"compare": (render, summary), "bench": (benchrender, benchsummary), "load": (
-        render, loadsummary, "the ratios under each condition")}.get(measure, [None]))
-    raise SystemExit(0)
+RENDERS = {"compare": (render, summary), "bench": (benchrender, benchsummary),
+           "load": (render, loadsummary, "the ratios under each condition")}
+o, operands = lib.options(__doc__, "n:m:l:o:b:", RENDERS, n="1000000,10000000", r="7")
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 if o["b"]:
     if o["l"] or o["o"]:
@@ -102,10 +92,9 @@ if o["b"]:
     benchmark, runner = (operands or [str(lib.TOP / "build/bench/bench/sort_and_search_bench")])[0], operands[1:]
     flt = {"sorts": f"^BM_(MergeSort|StdStableSort|StdSort)/({'|'.join(map(str, sizes))})$", "merges": "Merge/"}.get(
         o["b"], o["b"])
-    lib.need(benchmark)
     if o["q"]:  # -q picks by the release build, which runs without the runner
         lib.need(str(lib.RELEASE))
-    cores, count = lib.plan(o, runner)
+    cores, count = lib.plan(o, runner, benchmark)
     if not subprocess.run([*runner, benchmark, "--benchmark_list_tests=true", f"--benchmark_filter={flt}"],
                           capture_output=True, text=True).stdout.split():
         lib.fail(f'the filter "{flt}" matches no benchmark of {lib.where(benchmark)}')
@@ -121,7 +110,7 @@ if o["b"]:
                         iterations=b["iterations"], **{k: b[k] for k in ("per_element",) if k in b})
         return raw.save()
 
-    print(lib.ranges(lib.several(o, cores, count, inprocess, lib.RELEASE), "bench", benchrender, benchsummary))
+    print(lib.ranges(lib.several(o, cores, count, inprocess, lib.RELEASE), "bench", *RENDERS["bench"]))
     raise SystemExit(0)
 
 if len(operands) < 2:
@@ -131,22 +120,16 @@ load = o["l"] = o["l"] or ("256" if o["o"] else None)
 rss = lib.whole(o, "m", "a length, or 0 for none", 0) if o["m"] else 0 if load else 10000000
 if load:
     lib.whole(o, "l", "a whole number of MiB")
-    lib.need("g++", "g++")
-lib.need(program)
-lib.need(reference)
+    lib.need(("g++", "g++"))
 if rss or load:
-    lib.need("/usr/bin/time", "time")
-cores, count = lib.plan(o, runner)
-if load and (count != 1 or len(cores) != 1):
+    lib.need(("/usr/bin/time", "time"))
+cores, count = lib.plan(o, runner, program, reference)
+if load and count != 1:
     lib.fail("-l measures on one core: -c names one, -k is 1")
 other = lib.plan(dict(o, c=o["o"], q=None, k=None))[0][0] if o["o"] else None
 
 def comparison(core, suffix="", **about):
-    raw = lib.Raw(o, "load" if load else "compare", core, suffix, rounds=rounds, program=lib.named(program, runner),
-                  reference=lib.named(reference, runner), **about)
-    for r in range(rounds):
-        for n in sizes:
-            lib.measure(raw, program, reference, runner, r, n)
+    raw = lib.against(o, "load" if load else "compare", core, program, reference, runner, sizes, suffix, **about)
     if rss:  # one whole run, its peak resident size and page faults
         out, kib, faults = lib.runprogram(program, runner, core, rss, -5, "%M %R")
         raw.add(0, "rss", rss, lib.sorttime(out, rss), rss_kib=int(kib), minor_faults=int(faults))
@@ -156,21 +139,21 @@ def comparison(core, suffix="", **about):
     return raw.save()
 
 if not load:
-    print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", render, summary))
+    print(lib.ranges(lib.several(o, cores, count, comparison, program, runner), "compare", *RENDERS["compare"]))
     raise SystemExit(0)
-# With load beside the runs: every condition on one core.
-core, neighbour, paths = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0], f"{lib.SCRATCH}/nb", []
+core = lib.pickcore(cores, None, program, runner) if o["q"] else cores[0]
+neighbour = f"{lib.SCRATCH}/neighbour"
 subprocess.run(["g++", "-std=c++17", "-O2", str(lib.TOP / "bench/neighbour.cpp"), "-o", neighbour], check=True)
-for title, suffix, on, mode in [("no neighbour", "-alone", core, []),
-                                (f"streaming through {load} MiB on the same core", "-stream", core, ["stream", load]),
-                                ("spinning on the same core", "-spin", core, ["spin"])] + [
-        (f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])] * (other is not None):
-    if mode:  # the neighbour, stopped however the script ends
-        atexit.register((beside := subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode])).kill)
-        time.sleep(1)
-        if beside.poll() is not None:
-            lib.fail(f"the neighbour ({' '.join(mode)}) did not start on core {on}")
+neighbours = [(f"streaming through {load} MiB on the same core", "-stream", core, ["stream", load]),
+              ("spinning on the same core", "-spin", core, ["spin"])]
+neighbours += [(f"streaming through {load} MiB on core {other}", "-other", other, ["stream", load])] * bool(o["o"])
+paths = [comparison(core, "-alone", title="no neighbour")]
+for title, suffix, on, mode in neighbours:
+    beside = subprocess.Popen(["taskset", "-c", str(on), neighbour, *mode])
+    atexit.register(beside.kill)  # stopped however the script ends
+    time.sleep(1)
+    if beside.poll() is not None:
+        lib.fail(f"the neighbour ({' '.join(mode)}) did not start on core {on}")
     paths.append(comparison(core, suffix, title=title))
-    if mode:
-        beside.kill()
-print(lib.ranges(paths, "load", render, loadsummary, "the ratios under each condition"))
+    beside.kill()
+print(lib.ranges(paths, "load", *RENDERS["load"]))

@@ -2,7 +2,7 @@
 (Raw): '# key: value' lines about it, then a line a run, tab-separated: date,
 processor, core, round, what ran, length, seconds, KEY=VALUE figures. Every
 table is rendered from those lines, just measured or read again by -s."""
-import atexit, getopt, os, re, shlex, shutil, subprocess, sys, tempfile, time
+import atexit, collections, getopt, json, os, re, shlex, shutil, subprocess, sys, tempfile, time
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parent.parent
@@ -13,21 +13,21 @@ atexit.register(shutil.rmtree, SCRATCH, True)
 os.environ.setdefault("WINEDEBUG", "-all")  # else Wine writes its debug channels to standard error
 KINDS = ("program", "stable_sort", "sort")
 COLUMNS = ("date", "cpu", "core", "round", "what", "n", "seconds")
+# The help of the options the scripts share, each shown by the scripts that take it; the last line by all.
 HELP = """
-  -r ROUNDS   runs of each per length (default %s)
+  -n SIZES    comma-separated array lengths (default {n})
+  -f FROM     smallest length 2^FROM (default {f})
+  -t TO       largest length 2^TO (default {t})
+  -r ROUNDS   runs of each per length (default {r})
   -c CPU      the core to pin to (default: the last one this script may use)
-  -q CORES    in place of -c: the core of this list (9-14, 3,5) where the
-              program sorts 10^6 values fastest
+  -q CORES    in place of -c: of these (9-14, 3,5), the core where the program sorts 10^6 values fastest
+  -k COUNT    measurements (default: one for each core -c names, in turn; -q picks anew for each,
+              not the last one's); of two or more, each is printed, then the range over them and
+              whether the program was faster in all (a ratio below 1), slower, or neither
+  -w MINUTES  wait between two measurements (default 0)
   -d DIR      where the raw runs go, a file a measurement (default doc/runs)
-  -s          the operands are raw files (or their folders): rendered again%s
+  -s          in place of measuring: the raw files given (or their folders) rendered again
 A core that does not exist or may not be used is refused before anything runs."""
-SEVERAL = """,
-              several as their range
-  -c CPU,...  a core for each measurement in turn (-q: not the last one's)
-  -k COUNT    measurements (default: one for each core of -c); with two or
-              more, each is printed, then the range over them and whether the
-              program was faster in all (a ratio below 1), slower, or neither
-  -w MINUTES  wait between two measurements (default 0)"""
 missing = []
 
 def fail(*words):
@@ -37,13 +37,16 @@ def fail(*words):
 def note(*lines):
     print(*lines, sep="\n", file=sys.stderr, flush=True)
 
-def options(doc, spec, several=False, **defaults):
-    """-c, -q, -d, -s, -h; -r if it has a default, -k and -w with several;
-    and the script's own (getopt's spec): by letter, and the operands."""
+def options(doc, spec, renders, **defaults):
+    """The options by letter, and the operands: -c, -q, -d, -s, -h, -r if it has
+    a default, -k and -w if each render (renders: measure -> render, summary,
+    title) has a summary, and getopt's spec. -h prints the usage, -s renders the
+    raw files given (or in the folders given) again; either ends the script."""
+    several = min(map(len, renders.values())) > 1
     spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
     o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
-    help = HELP % (defaults.get("r"), SEVERAL if several else "")
-    o["usage"] = doc.rstrip() + (help if "r" in defaults else re.sub(r"\n  -r ROUNDS.*", "", help))
+    shared = [entry.format(**o) for entry in re.split(r"\n(?=  -)", HELP.strip("\n")) if entry[3] in spec]
+    o["usage"] = "\n".join([doc.rstrip(), *shared])
     try:
         pairs, operands = getopt.getopt(sys.argv[1:], spec)
     except getopt.GetoptError as e:
@@ -53,6 +56,15 @@ def options(doc, spec, several=False, **defaults):
             print(o["usage"])
             sys.exit(0)
         o[flag[1]] = value if flag[1] + ":" in spec else True
+    if o["s"]:
+        paths = []
+        for p in operands:
+            paths += map(str, sorted(Path(p).glob("*.tsv"))) if os.path.isdir(p) else [p]
+        if not paths or len(paths) > 1 and not several:
+            usage(o)
+        measure = load(paths[0], "|".join(renders))[0]["measure"]
+        print(ranges(paths, measure, *renders[measure]))
+        sys.exit(0)
     return o, operands
 
 def usage(o, why=None):
@@ -69,16 +81,21 @@ def wholes(o, letter):
         fail(f'-{letter} takes whole numbers, comma-separated, not "{o[letter]}"')
     return [int(p) for p in o[letter].split(",")]
 
-def need(tool, package=None):  # a tool by its name and Debian package, or a program by its path
-    if not (shutil.which(tool) if package else os.path.isfile(tool)):
-        missing.append(f"{tool} (Debian package {package})" if package else f"the program {tool}")
+def powers(o):  # the powers of two from -f to -t
+    low, high = whole(o, "f", "a power"), whole(o, "t", "a power")
+    return range(low, high + 1) if low <= high else fail("-f takes no more than -t")
 
-def plan(o, runner=()):
-    """Stops, before anything runs, unless every tool is there and every core
-    -c names or -q may pick exists and may be used; returns those cores and
-    the number of measurements: -k, or as many as -c names cores."""
-    for tool in ["taskset", "lscpu", *runner[:1]]:
-        need(tool, "util-linux" if tool in ("taskset", "lscpu") else tool)
+def need(*wanted):  # notes each that is not there: a program by its path, or a tool and its Debian package
+    for w in wanted:
+        if isinstance(w, str) and not os.path.isfile(w):
+            missing.append(f"the program {w}")
+        elif isinstance(w, tuple) and not shutil.which(w[0]):
+            missing.append(f"{w[0]} (Debian package {w[1]})")
+
+def plan(o, runner=(), *wanted):
+    """Stops before anything runs unless runner's command, all wanted (see need) and every core -c names or
+    -q may pick are there and may be used; returns those cores and the count of measurements (-k, or a core each)."""
+    need(*wanted, ("taskset", "util-linux"), ("lscpu", "util-linux"), *[(tool, tool) for tool in runner[:1]])
     if missing:
         fail("not found:", "; ".join(missing))
     if o["c"] and o["q"]:
@@ -110,36 +127,35 @@ def where(path):  # from the top directory if it lies there, else as given
     return str(real.relative_to(TOP)) if real.is_relative_to(TOP) else str(path)
 
 def named(path, runner=()):
-    """A build as the docs name it: from the top directory, with the preset
-    (as cmake --list-presets names them) whose build/NAME it lies in."""
+    """A build as the docs name it: from the top directory, with the preset whose build/NAME it lies in."""
     inside = Path(os.path.realpath(path)).is_relative_to(TOP)
     rel = where(path) if inside else f"{Path(path).name} (outside the source tree)"
-    presets = re.findall(r'^\s+"([^"]+)"', subprocess.run(["cmake", "--list-presets"], cwd=TOP, capture_output=True,
-                                                          text=True).stdout, re.M) if shutil.which("cmake") else []
-    if re.match(r"build/[^/]+/", rel) and rel.split("/")[1] in presets:
-        rel += f" ({rel.split('/')[1]} preset)"
+    presets = json.loads((TOP / "CMakePresets.json").read_text())["configurePresets"]
+    build = re.match(r"build/([^/]+)/", rel)
+    if build and build[1] in [p["name"] for p in presets if not p.get("hidden")]:
+        rel += f" ({build[1]} preset)"
     return " ".join([*runner, rel])
-
-def processor():  # e.g. "AMD EPYC (family 26, model 2)", from lscpu
-    info = dict(re.findall(r"^([^:\n]+):[ \t]*(.*)$", subprocess.run(
-        ["lscpu"], capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout, re.M))
-    return f"{info.get('Model name', '?')} (family {info.get('CPU family', '?')}, model {info.get('Model', '?')})"
 
 class Raw:
     """One measurement's raw file, written once it is done: one stopped half-way leaves none."""
     def __init__(self, o, measure, core, suffix="", **about):
-        self.core, self.cpu, self.lines = core, processor(), []
-        stamp = time.strftime("%Y-%m-%dT%H%M%S", time.gmtime())
-        self.path = Path(o["d"]) / f"{NAME[:-3]}-{stamp}-core{core}{suffix}.tsv"
+        lscpu = subprocess.run(["lscpu"], capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
+        info = collections.defaultdict(lambda: "?", re.findall(r"^([^:\n]+):[ \t]*(.*)$", lscpu, re.M))
+        self.cpu = f"{info['Model name']} (family {info['CPU family']}, model {info['Model']})"
+        self.core, self.lines = core, []
+        self.path = Path(o["d"]) / time.strftime(f"{NAME[:-3]}-%Y-%m-%dT%H%M%S-core{core}{suffix}.tsv", time.gmtime())
         self.about = dict(measure=measure, command=shlex.join(["bench/" + NAME, *sys.argv[1:]]),
                           machine=f"{os.cpu_count()} cores", **about)
 
     def add(self, round, what, n, seconds, **figures):
-        self.lines.append("\t".join(map(str, [time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()), self.cpu, self.core,
-                                               round, what, n, seconds, *(f"{k}={v}" for k, v in figures.items())])))
+        date = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+        fields = [date, self.cpu, self.core, round, what, n, seconds, *(f"{k}={v}" for k, v in figures.items())]
+        self.lines.append("\t".join(map(str, fields)))
 
     def save(self):
         self.path.parent.mkdir(parents=True, exist_ok=True)
+        while self.path.exists():  # made in the same second on the same core, as -k 2 of short runs are
+            self.path = self.path.with_stem(self.path.stem + "_")  # "_" sorts after "."
         part = self.path.with_suffix(".part")
         part.write_text("".join(f"# {k}: {v}\n" for k, v in self.about.items()) + "\n".join(self.lines) + "\n")
         note(f"raw runs: {where(part.rename(self.path))}")
@@ -151,8 +167,9 @@ def load(path, measure):  # a raw file's '# key: value' lines and its runs; stop
     except OSError as e:
         fail(f"cannot read {path}: {e.strerror}")
     about = dict(line[2:].split(": ", 1) for line in lines if line.startswith("# "))
-    runs = [dict(zip(COLUMNS, f), **dict(x.split("=", 1) for x in f[7:]))
-            for f in (line.split("\t") for line in lines if line and not line.startswith("#"))]
+    runs = []
+    for fields in (line.split("\t") for line in lines if line and not line.startswith("#")):
+        runs.append(dict(zip(COLUMNS, fields), **dict(f.split("=", 1) for f in fields[len(COLUMNS):])))
     if about.get("measure") not in measure.split("|") or not runs:
         fail(f"{path} is not a raw file of {NAME} ({measure.replace('|', ' or ')})")
     return dict(about, file=where(path)), runs
@@ -167,87 +184,73 @@ def quantile(numbers, p):  # the p-quantile (0 the fastest, 0.5 the median), bet
     v, h = sorted(numbers), (len(numbers) - 1) * p
     return v[int(h)] + (h - int(h)) * (v[int(h) + 1] - v[int(h)]) if int(h) + 1 < len(v) else v[-1]
 
-def ratio(a, b):
-    return a / b if b > 0 else None
-
 RATIOS = ["program / stable_sort", "program / sort", "fastest: program / stable_sort", "fastest: program / sort"]
 
 def ratios(runs, n):  # the program's time over each library sort's, by the medians, then by the fastest runs
     t = {(k, p): quantile(values(runs, k, n), p) for k in KINDS for p in (0.5, 0)}
-    return [ratio(t["program", p], t[k, p]) for p in (0.5, 0) for k in KINDS[1:]]
+    return [t["program", p] / t[k, p] if t[k, p] > 0 else None for p in (0.5, 0) for k in KINDS[1:]]
 
 def ratiotable(group, head=RATIOS):  # the range of each ratio over the measurements, with the verdict
-    return table(["n", *head], spread([{n: ratios(runs, n) for n in lengths(runs, "program")} for _, runs in group],
-                                      ["%.2f?"] * 4))
+    tables = [{n: ratios(runs, n) for n in lengths(runs, "program")} for _, runs in group]
+    return table(["n", *head], spread(tables, ["%.2f?"] * 4))
 
 def heading(about, runs):  # date, processor, the machine's cores, the core, rounds, raw file
     date = re.sub(r"T(.....).*", r" \1 UTC", runs[0]["date"])
     return f"date: {date}; cpu: {runs[0]['cpu']}, {about['machine']}; pinned to core {runs[0]['core']}; " + \
         "".join(f"{k}: {about[k]}; " for k in ("rounds", "repetitions") if k in about) + f"raw runs: {about['file']}"
 
-def table(head, rows, align=""):  # markdown; align: l or r for the first columns, the others right
-    rule = "|".join("---" if a == "l" else "---:" for a in align.ljust(len(head), "r"))
+def table(head, rows, align=""):  # markdown; align: l, c or r for the first columns, the others right
+    rule = "|".join({"l": "---", "c": ":---:"}.get(a, "---:") for a in align.ljust(len(head), "r"))
     return "\n".join([f"| {' | '.join(head)} |", f"|{rule}|"] + [f"| {' | '.join(map(str, r))} |" for r in rows])
 
 def spread(tables, formats):
-    """Rows over measurements (each a dict key -> figures, None for none): each
-    column's value, or over several the smallest-largest, as its format writes
-    one; ? adds whether all are below 1 ("faster in all"), above, or neither."""
+    """Rows over measurements (each a dict key -> figures, None for none): each column's value, or over several
+    the smallest-largest, as its format writes one; ? adds whether all are below 1, above, or neither."""
     rows = []
     for key in dict.fromkeys(k for t in tables for k in t):
         rows.append([key])
         for c, form in enumerate(formats):
             v = [t[key][c] for t in tables if key in t and t[key][c] is not None]
             f, unit, verdict = re.fullmatch(r"(%[-+ #0-9.]*[a-z])(.*?)(\??)", form).groups()
-            if verdict and len(v) == len(tables) > 1:
-                unit += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
-            rows[-1].append("-" if len(v) < len(tables) else f % v[0] + unit if len(v) == 1 else
-                            f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
+            if len(v) < len(tables):
+                rows[-1].append("-")
+            elif len(v) == 1:
+                rows[-1].append(f % v[0] + unit)
+            else:
+                if verdict:
+                    unit += ", " + ("faster in all" if max(v) < 1 else "slower in all" if min(v) > 1 else "disagree")
+                rows[-1].append(f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
     return rows
 
-def report(o, operands, measure, render, summary=None, title="range over the {} measurements"):
-    """With -s, the raw files given (or the folders they are in) rendered, as ranges renders them; returns
-    whether -s was given."""
-    if o["s"]:
-        if not saved(operands) or (len(saved(operands)) > 1 and not summary):
-            usage(o)
-        print(ranges(saved(operands), measure, render, summary, title))
-    return o["s"]
-
-def saved(operands):  # the raw files named, or in the folders named
-    return [str(f) for p in operands for f in (sorted(Path(p).glob("*.tsv")) if os.path.isdir(p) else [p])]
-
-def ranges(paths, measure, render, summary, title="range over the {} measurements"):
-    """One measurement as render writes it; several, each so, then summary
-    over those of each processor."""
+def ranges(paths, measure, render, summary=None, title="range over the {} measurements"):
+    """One measurement as render writes it; several, each so, then under
+    title summary over those of each processor."""
     loaded = [load(p, measure) for p in paths]
     if len(loaded) == 1:
         return render(*loaded[0])
-    out = [f"## {a.get('title', f'measurement {i}')}\n\n{render(a, r)}\n" for i, (a, r) in enumerate(loaded, 1)]
-    for cpu in dict.fromkeys(r[0]["cpu"] for _, r in loaded):
-        group = [(i, m) for i, m in enumerate(loaded, 1) if m[1][0]["cpu"] == cpu]
-        out += [f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n",
-                "\n".join(f"- {a.get('title', f'measurement {i}')}: {heading(a, r)}" for i, (a, r) in group) + "\n",
-                summary([m for _, m in group])]
+    names = [about.get("title", f"measurement {i}") for i, (about, _) in enumerate(loaded, 1)]
+    out = [f"## {name}\n\n{render(*m)}\n" for name, m in zip(names, loaded)]
+    for cpu in dict.fromkeys(runs[0]["cpu"] for _, runs in loaded):
+        group = [(name, m) for name, m in zip(names, loaded) if m[1][0]["cpu"] == cpu]
+        out.append(f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n")
+        out.append("\n".join(f"- {name}: {heading(*m)}" for name, m in group) + "\n")
+        out.append(summary([m for _, m in group]))
     return "\n".join(out)
 
-def several(o, cores, count, measure, program=None, runner=()):
-    """measure(core) for each measurement, -w minutes apart, on the core -c
-    names for it in turn, or -q's pick."""
-    paths, core = [], None
+def several(o, cores, count, measure, program, runner=()):
+    """measure(core) for each measurement, -w minutes apart: -c's cores in turn, or -q's pick."""
+    paths, core, wait = [], None, 60 * int(o["w"])
     for i in range(count):
-        if i and int(o["w"]):
-            until = time.gmtime(time.time() + 60 * int(o["w"]))
-            note(f"waiting {o['w']} minutes, until {time.strftime('%H:%M UTC', until)}")
-            time.sleep(60 * int(o["w"]))
+        if i and wait:
+            note(f"waiting {o['w']} minutes, until {time.strftime('%H:%M UTC', time.gmtime(time.time() + wait))}")
+            time.sleep(wait)
         core = pickcore(cores, core, program, runner) if o["q"] else cores[i % len(cores)]
         note(f"measurement {i + 1} of {count} on core {core}")
         paths.append(measure(core))
     return paths
 
 def pickcore(cores, last, program, runner):
-    """Where program sorts 10^6 values fastest, in 3 runs on each core in turn
-    (but last, while others are listed)."""
+    """Where program sorts 10^6 values fastest, 3 runs on each core in turn (but last, if others are listed)."""
     times = {c: [] for c in [c for c in cores if c != last] or cores}
     for c in [c for _ in range(3) for c in times]:
         times[c].append(programtime(program, runner, c, 1000000))
@@ -257,15 +260,13 @@ def pickcore(cores, last, program, runner):
     return best
 
 def run(label, command, core, stdin=None):
-    """command's output (without Windows' carriage returns), pinned to core;
-    one that fails stops the script, before any table is printed from it."""
+    """command's output, pinned to core, less carriage returns; one that fails ends the script."""
     done = subprocess.run(["taskset", "-c", str(core), *map(str, command)], input=stdin, stdout=subprocess.PIPE,
                           encoding="utf-8", errors="replace")
     return fail(f"{label} failed with status {done.returncode}") if done.returncode else done.stdout.replace("\r", "")
 
 def runprogram(program, runner, core, n, value, fields=None):
-    """A run for length n, no listing, the search value, ENTER; with fields,
-    started by /usr/bin/time, whose figures (GNU time's -f) follow its output."""
+    """A run: length n, no listing, value, ENTER; with fields, also GNU time's -f figures of it."""
     timed = ["/usr/bin/time", "-o", f"{SCRATCH}/time", "-f", fields] if fields else []
     out = run(f"{where(program)} (length {n}, searching for {value})", [*timed, *runner, program], core,
               f"{n}\n0\n{value}\n\n")
@@ -281,13 +282,22 @@ def sorttime(out, n):
 def programtime(program, runner, core, n):  # the sort time printed, for a value never drawn
     return sorttime(runprogram(program, runner, core, n, -5), n)
 
-def measure(raw, program, reference, runner, round, n):
-    """One run of each kind at length n, each round starting with another one,
-    so that none always follows a given other (and the scripts take each
-    length once a round, so that a slow stretch falls on all alike)."""
-    for kind in (KINDS * 2)[round % 3:][:3]:
-        label = f"{where(reference)} {kind.replace('_sort', '')} {n}"
-        out = programtime(program, runner, raw.core, n) if kind == "program" else \
-            run(label, [*runner, reference, kind.replace("_sort", ""), n], raw.core).strip()
-        raw.add(round, kind, n, out if kind == "program" or re.fullmatch(r"\d+\.?\d*", out) else
-                fail(f'{label} printed "{out}", not a time'))
+def reftime(reference, runner, core, kind, n):  # the time reference_sort printed for std::stable_sort or std::sort
+    label = f"{where(reference)} {kind} {n}"
+    out = run(label, [*runner, reference, kind, n], core).strip()
+    return out if re.fullmatch(r"\d+\.?\d*", out) else fail(f'{label} printed "{out}", not a time')
+
+def against(o, measure, core, program, reference, runner, lengths, suffix="", **about):
+    """A Raw of -r rounds of the program against reference_sort's two sorts, each round every length once (so
+    that a slow stretch falls on all alike), each starting with another kind (so that none always follows one)."""
+    rounds, start = int(o["r"]), time.time()
+    raw = Raw(o, measure, core, suffix, rounds=rounds, program=named(program, runner),
+              reference=named(reference, runner), **about)
+    for r in range(rounds):
+        for n in lengths:
+            for kind in (KINDS * 2)[r % 3:][:3]:
+                t = programtime(program, runner, core, n) if kind == "program" else \
+                    reftime(reference, runner, core, kind.replace("_sort", ""), n)
+                raw.add(r, kind, n, t)
+        note(f"round {r + 1} of {rounds} done after {time.time() - start:.0f} s")
+    return raw

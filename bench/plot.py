@@ -1,26 +1,18 @@
-"""How the program's sort grows beside the library's, as a user sees it: at
-every power of two from 2^FROM to 2^TO, the program and reference_sort run
-as compare.sh runs them, and the sort time each printed, divided by n log2 n,
-is drawn against n: the median, with the middle half of the runs as a bar.
-A flat line is n log n growth; where the program's line lies below another,
-the program is faster.
+"""How the program's sort grows beside the library's, as a user sees it: the
+sort time the program and reference_sort print (run as compare.sh runs them)
+at every power of two from 2^FROM to 2^TO, divided by n log2 n, drawn against
+n: the median, the middle half of the runs as a bar. The default 2^12 sorts
+in 0.3 to 0.4 ms, some 300 ticks of the microsecond clock.
 
-  bench/plot.sh [-r ROUNDS] [-c CPU | -q CORES] [-f FROM] [-t TO] [-k COUNT]
-                [-w MINUTES] [-d DIR] [PROGRAM REFERENCE [PNG]]
-  bench/plot.sh -s RAW...
+  bench/plot.sh [OPTION...] [PROGRAM REFERENCE [PNG]]
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
   REFERENCE   default: build/bench/bench/reference_sort (the bench preset)
-  PNG         default: doc/sort_growth.png, its figures beside it as .dat;
-              both written once the whole run has succeeded, of the last
-              measurement; over several, the ratios' range is printed
-  -f FROM     smallest length 2^FROM (default 12: 0.3 to 0.4 ms, some 300
-              ticks of the microsecond clock)
-  -t TO       largest length 2^TO (default 26)"""
-import math, os, subprocess, time
+  PNG         default: doc/sort_growth.png, its figures beside it as .dat,
+              both of the last measurement, written once all have succeeded"""
+import math, os, subprocess
+from pathlib import Path
 import lib
-
-o, operands = lib.options(__doc__, "f:t:", several=True, r="9", f="12", t="26")
 
 def dat(about, runs):
     lines = [f"# {lib.heading(about, runs)}", f"# program: {about['program']}; reference: {about['reference']}",
@@ -35,37 +27,24 @@ def dat(about, runs):
 def summary(group):
     return lib.ratiotable(group, ["program / stable_sort (medians)", "program / sort (medians)", *lib.RATIOS[2:]])
 
-if lib.report(o, operands, "growth", dat, summary):
-    raise SystemExit(0)
+o, operands = lib.options(__doc__, "f:t:", {"growth": (dat, summary)}, r="9", f="12", t="26")
 if len(operands) not in (0, 2, 3):
     lib.usage(o)
 program, reference = operands[:2] or [str(lib.RELEASE), str(lib.REFERENCE)]
 png = operands[2] if len(operands) == 3 else str(lib.TOP / "doc/sort_growth.png")
-rounds, low, high = lib.whole(o, "r", "a number of rounds"), lib.whole(o, "f", "a power"), lib.whole(o, "t", "a power")
-if low > high:
-    lib.fail("-f takes no more than -t")
-lib.need("gnuplot", "gnuplot-nox")
-lib.need(program)
-lib.need(reference)
+rounds, powers = lib.whole(o, "r", "a number of rounds"), lib.powers(o)
 if not os.path.isdir(os.path.dirname(os.path.abspath(png))):
     lib.missing.append(f"the folder {os.path.dirname(png)}")
-cores, count = lib.plan(o)
+cores, count = lib.plan(o, [], ("gnuplot", "gnuplot-nox"), program, reference)
 if subprocess.run(["gnuplot", "-e", "set terminal pngcairo"], capture_output=True).returncode:
     lib.fail("gnuplot cannot write PNG (pngcairo): install gnuplot-nox")
 
 def growth(core):
-    raw, start = lib.Raw(o, "growth", core, rounds=rounds, program=lib.named(program),
-                         reference=lib.named(reference)), time.time()
-    for r in range(rounds):
-        for k in range(low, high + 1):
-            lib.measure(raw, program, reference, [], r, 1 << k)
-        lib.note(f"round {r + 1} of {rounds} done after {time.time() - start:.0f} s")
-    return raw.save()
+    return lib.against(o, "growth", core, program, reference, [], [1 << k for k in powers]).save()
 
 paths = lib.several(o, cores, count, growth, program)
 figures = f"{lib.SCRATCH}/growth.dat"
-with open(figures, "w") as f:
-    f.write(dat(*lib.load(paths[-1], "growth")) + "\n")
+Path(figures).write_text(dat(*lib.load(paths[-1], "growth")) + "\n")
 plot = ", ".join(f'"{figures}" using ({x}):{c}:{c + 1}:{c + 2} with yerrorlines lw 2 pt {pt} title "{t}"'
                  for x, c, pt, t in (("$1 * 0.96", 3, 7, "program: sort (merge)"),
                                      ("$1", 8, 5, "std::stable\\\\_sort"), ("$1 * 1.04", 13, 9, "std::sort")))
@@ -74,7 +53,7 @@ set output "{lib.SCRATCH}/growth.png"; set grid; set key bottom left opaque box
 set title "Sort time printed in a fresh process / (n log2 n); clock() = processor time (Linux)\\n\\
 median of {rounds} runs each, bars: middle half of the runs; new random values 0..999999 every run"
 set xlabel "n (array length)"; set ylabel "ns per n log2 n"; set logscale x 2; set format x "2^{{%L}}"
-set xrange [2**({low} - 0.5):2**({high} + 0.5)]; set yrange [0:*]
+set xrange [2**({powers[0]} - 0.5):2**({powers[-1]} + 0.5)]; set yrange [0:*]
 plot {plot}
 """)
 os.replace(figures, os.path.splitext(png)[0] + ".dat")

@@ -1,48 +1,27 @@
 """Where the sort's time goes: for each length, perf samples the processor
-clock (20 kHz) over fresh processes of the program, pinned to one core, and
-counts every sample inside sort by the function it fell in: merge, the
-allocation and release of the run copies, the copies (memmove), the kernel
-(page faults apart), sort itself, anything else. Prints a markdown table of
-the shares, then the most frequent functions of each kind. The program is
-compiled here as the release preset compiles it (-O3 -DNDEBUG -static), with
--Wl,--eh-frame-hdr, without which perf cannot unwind a static program's
-stack to sort; merge counts as inside sort by its own name, as sort reaches
-its last merge by a tail jump and nothing else calls merge.
+clock (20 kHz) over fresh processes of the program and counts every sample
+inside sort by the function it fell in: merge, the allocation and release of
+the run copies, the copies (memmove), the kernel (page faults apart), sort
+itself, anything else. The program is built as the release preset builds it,
+with -Wl,--eh-frame-hdr, without which perf cannot unwind a static program.
 
-  bench/profile.sh [-c CPU | -q CORES] [-n LENGTHS] [-p RUNS] [-d DIR]
-  bench/profile.sh -s RAW
+  bench/profile.sh [OPTION...]
 
-  -n LENGTHS  comma-separated lengths (default 4096,65536,1000000,10000000,33554432)
   -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""
-import re, subprocess
+import collections, re, subprocess
 import lib
 
-o, operands = lib.options(__doc__, "n:p:", n="4096,65536,1000000,10000000,33554432", p="300,50,5,1,1")
 KINDS = ("merge", "alloc", "copy", "kernel", "pagefault", "sort", "other")
-ALLOC = re.compile(r"(__libc_|_int_)?(malloc|c?free).*|tcache.*|alloc_perturb|malloc_consolidate|sysmalloc|"
-                   r"unlink_chunk.*|operator (new|delete).*|(__)?s?brk|(__)?(mmap|munmap|madvise)")
+LEAVES = {  # a sample's kind outside the kernel: the first whose pattern its leaf function's name matches
+    "merge": r"merge([ (]|$)", "sort": r"sort([ (]|$)",
+    "alloc": r"((__libc_|_int_)?(malloc|c?free).*|tcache.*|alloc_perturb|malloc_consolidate|sysmalloc|"
+             r"unlink_chunk.*|operator (new|delete).*|(__)?s?brk|(__)?(mmap|munmap|madvise))$",
+    "copy": r".*mem(move|cpy)"}
 
-def symbol(line):
-    return re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", line))
-
-def tally(raw, n, runs, script):
-    """The samples as perf script prints them, a block each: those inside
-    sort counted by kind and leaf function, into raw."""
-    blocks = [b.splitlines() for b in re.split(r"\n\s*\n", script) if b.strip()]
-    leaves = {}
-    for frames in blocks:
-        names = [symbol(f) for f in frames]
-        if not any(re.match(r"(sort|merge)([ (]|$)", s) for s in names):
-            continue
-        leaf = names[0]
-        kind = ("pagefault" if any(re.fullmatch(r"(asm_)?exc_page_fault", s) for s in names) else "kernel") \
-            if frames[0].endswith("[kernel.kallsyms])") else "merge" if re.match(r"merge([ (]|$)", leaf) else \
-            "sort" if re.match(r"sort([ (]|$)", leaf) else "alloc" if ALLOC.fullmatch(leaf) else \
-            "copy" if re.search("mem(move|cpy)", leaf) else "other"
-        leaves[kind, leaf] = leaves.get((kind, leaf), 0) + 1
-    raw.add(0, "all", n, "-", samples=len(blocks), processes=runs)
-    for (kind, leaf), count in leaves.items():
-        raw.add(0, kind, n, "-", samples=count, function=leaf)
+def kind(frames, names):  # a sample's, by its frames as perf script prints them and their functions' names
+    if frames[0].endswith("[kernel.kallsyms])"):
+        return "pagefault" if any(re.fullmatch(r"(asm_)?exc_page_fault", s) for s in names) else "kernel"
+    return next((k for k, pattern in LEAVES.items() if re.match(pattern, names[0])), "other")
 
 def render(about, runs):
     rows, top = [], []
@@ -56,26 +35,23 @@ def render(about, runs):
         rows.append([n, total["processes"], total["samples"], inside,
                      *map(share, ("merge", "alloc", "copy", "kernelall", "pagefault", "sort", "other"))])
         for k in sorted(KINDS):
-            top += [f"{n} {k} {r['samples']} {r['function']}" for r in sorted(
-                (r for r in mine if r["what"] == k), key=lambda r: -int(r["samples"]))[:5]]
-    return "\n".join([lib.heading(about, runs),
-                      "program: src/sort_and_search.cpp built as the release preset builds it, with -Wl,--eh-frame-hdr",
+            frequent = sorted((r for r in mine if r["what"] == k), key=lambda r: -int(r["samples"]))[:5]
+            top += [f"{n} {k} {r['samples']} {r['function']}" for r in frequent]
+    return "\n".join([lib.heading(about, runs), f"program: {about['program']}, with -Wl,--eh-frame-hdr",
                       "", lib.table(["n", "fresh processes", "samples", "inside sort", "merge",
                                      "allocation and release", "copies", "kernel", "of which page faults",
                                      "sort itself", "other"], rows), "",
                       "the functions the samples inside sort fell in, the 5 most frequent of each kind "
                       "(n, kind, samples, function):", *top])
 
-if lib.report(o, operands, "profile", render):
-    raise SystemExit(0)
+o, operands = lib.options(__doc__, "n:p:", {"profile": (render,)}, n="4096,65536,1000000,10000000,33554432",
+                          p="300,50,5,1,1")
 if operands:
     lib.usage(o)
 lengths, processes = lib.wholes(o, "n"), lib.wholes(o, "p")
 if len(lengths) != len(processes):
     lib.fail("-n and -p must name as many figures")
-lib.need("perf", "linux-perf")
-lib.need("g++", "g++")
-cores, _ = lib.plan(o)
+cores, _ = lib.plan(o, [], ("perf", "linux-perf"), ("g++", "g++"))
 probe = subprocess.run(["perf", "record", "-q", "-e", "cpu-clock", "-o", f"{lib.SCRATCH}/probe", "--", "true"],
                        capture_output=True, text=True)
 if probe.returncode:
@@ -97,5 +73,15 @@ for n, r in zip(lengths, processes):
                             capture_output=True, text=True, errors="replace")
     if script.returncode:
         lib.fail(f"perf script failed at n = {n}: {(script.stderr.splitlines() or [''])[0]}")
-    tally(raw, n, r, script.stdout)
+    blocks = [b.splitlines() for b in re.split(r"\n\s*\n", script.stdout) if b.strip()]  # a sample each
+    # The samples inside sort, by kind and leaf function; merge's count by its own name, as sort reaches its
+    # last merge by a tail jump and nothing else calls merge.
+    inside = collections.Counter()
+    for frames in blocks:  # each frame: address, function (object)
+        names = [re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", f)) for f in frames]
+        if any(re.match(r"(sort|merge)([ (]|$)", s) for s in names):
+            inside[kind(frames, names), names[0]] += 1
+    raw.add(0, "all", n, "-", samples=len(blocks), processes=r)
+    for (k, leaf), count in inside.items():
+        raw.add(0, k, n, "-", samples=count, function=leaf)
 print(render(*lib.load(raw.save(), "profile")))

@@ -1,38 +1,29 @@
 """Two builds of the program side by side, as a user sees them: the sort time
-each prints, in fresh processes pinned to one core, alternating, every length
-once per round. Prints per length the median and the fastest run of each, and
-the second build's time over the first's, by the medians and the fastest.
+each prints, taking turns, every length once per round; per length the median
+and the fastest run of each, and the second build's time over the first's.
 
-  bench/versus.sh [-n SIZES] [-r ROUNDS] [-c CPU | -q CORES] [-d DIR] FIRST SECOND [RUNNER...]
-  bench/versus.sh -s RAW
+  bench/versus.sh [OPTION...] FIRST SECOND [RUNNER...]
 
   FIRST       the program to compare against, e.g. an older build
   SECOND      the program compared with it
-  -n SIZES    comma-separated array lengths (default 4096,65536,1000000,10000000)
   RUNNER      a command to start both with, e.g. wine; -q picks by FIRST"""
 import lib
 
-o, operands = lib.options(__doc__, "n:", n="4096,65536,1000000,10000000", r="21")
-
 def render(about, runs):
-    rows = []
+    table = {}  # per length the medians, the fastest runs, and the second's over the first's by each
     for n in lib.lengths(runs):
         t = [lib.quantile(lib.values(runs, w, n), p) for p in (0.5, 0) for w in ("first", "second")]
-        rows.append([n, *(f"{v:.6f} s" for v in t), *(f"{r:.3f}" if r else "-" for r in (
-            lib.ratio(t[1], t[0]), lib.ratio(t[3], t[2])))])
+        table[n] = t + [second / first if first > 0 and second else None for first, second in (t[:2], t[2:])]
     return f"{lib.heading(about, runs)}\nfirst: {about['first']}; second: {about['second']}\n\n" + lib.table(
         ["n", "first (median)", "second (median)", "first (fastest)", "second (fastest)", "second / first (medians)",
-         "second / first (fastest)"], rows)
+         "second / first (fastest)"], lib.spread([table], ["%.6f s"] * 4 + ["%.3f"] * 2))
 
-if lib.report(o, operands, "versus", render):
-    raise SystemExit(0)
+o, operands = lib.options(__doc__, "n:", {"versus": (render,)}, n="4096,65536,1000000,10000000", r="21")
 if len(operands) < 2:
     lib.usage(o)
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 builds, runner = {"first": operands[0], "second": operands[1]}, operands[2:]
-for build in builds.values():
-    lib.need(build)
-cores, _ = lib.plan(o, runner)
+cores, _ = lib.plan(o, runner, *builds.values())
 core = lib.pickcore(cores, None, builds["first"], runner) if o["q"] else cores[0]
 raw = lib.Raw(o, "versus", core, rounds=rounds, **{w: lib.named(p, runner) for w, p in builds.items()})
 for r in range(rounds):
