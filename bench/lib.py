@@ -287,14 +287,14 @@ def reftime(reference, runner, core, kind, n):  # the time reference_sort printe
     out = run(label, [*runner, reference, kind, n], core).strip()
     return out if re.fullmatch(r"\d+\.?\d*", out) else fail(f'{label} printed "{out}", not a time')
 
-def against(o, measure, core, program, reference, runner, lengths, suffix="", **about):
+def against(o, measure, core, program, reference, runner, sizes, suffix="", **about):
     """A Raw of -r rounds of the program against reference_sort's two sorts, each round every length once (so
     that a slow stretch falls on all alike), each starting with another kind (so that none always follows one)."""
     rounds, start = int(o["r"]), time.time()
     raw = Raw(o, measure, core, suffix, rounds=rounds, program=named(program, runner),
               reference=named(reference, runner), **about)
     for r in range(rounds):
-        for n in lengths:
+        for n in sizes:
             for kind in (KINDS * 2)[r % 3:][:3]:
                 t = programtime(program, runner, core, n) if kind == "program" else \
                     reftime(reference, runner, core, kind.replace("_sort", ""), n)
