@@ -32,9 +32,12 @@ def rssline(group):  # the peak-RSS run of each measurement, as a range
         f"{span([k * 1024 for k in kib], ' bytes')}; limit 2*4*n + 16 MiB = {limit} bytes: " \
         f"{'within' if max(kib) * 1024 <= limit else 'OVER'}); minor page faults {span(faults)}"
 
+def cells(runs, n):  # at length n the three kinds' medians, then the four ratios, as a table writes them
+    medians = [lib.quantile(lib.values(runs, k, n), 0.5) for k in lib.KINDS]
+    return lib.spread([{n: medians + lib.ratios(runs, n)}], ["%.6f s"] * 3 + ["%.2f"] * 4)[0][1:]
+
 def render(about, runs):
-    rows = [[n, *(f"{lib.quantile(lib.values(runs, k, n), 0.5):.6f} s" for k in lib.KINDS),
-             *lib.spread([{0: lib.ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for n in lib.lengths(runs, "program")]
+    rows = [[n, *cells(runs, n)] for n in lib.lengths(runs, "program")]
     return f"{lib.heading(about, runs)}\nprogram: {about['program']}; reference: {about['reference']}\n\n" + lib.table(
         ["n", "program", "std::stable_sort", "std::sort", *lib.RATIOS], rows) + rssline([(about, runs)])
 
@@ -73,8 +76,8 @@ def benchrender(about, runs):
         benchsummary([(about, runs)])
 
 def loadsummary(group):
-    rows = sorted(([n, a["title"], *lib.spread([{0: lib.ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for a, runs in group
-                   for n in lib.lengths(runs, "program")), key=lambda row: row[0])
+    rows = [[n, about["title"], *cells(runs, n)[3:]] for about, runs in group for n in lib.lengths(runs, "program")]
+    rows.sort(key=lambda row: row[0])
     timed = [[a["title"], f"{float(r['wall']):.2f} s", f"{float(r['processor']):.2f} s", f"{float(r['seconds']):.6f} s",
               r["n"]] for a, runs in group for r in runs if r["what"] == "timed"]
     n = [t.pop() for t in timed][0]
