@@ -41,9 +41,6 @@ def render(about, runs):
     return f"{lib.heading(about, runs)}\nprogram: {about['program']}; reference: {about['reference']}\n\n" + lib.table(
         ["n", "program", "std::stable_sort", "std::sort", *lib.RATIOS], rows) + rssline([(about, runs)])
 
-def summary(group):
-    return lib.ratiotable(group) + rssline(group)
-
 def benchtables(runs):
     """The medians: the three sorts by length (ms), the program's over each library sort's; the merges by block
     length m (ns per element placed), the textbook's over the program's; every other benchmark by name (us)."""
@@ -85,8 +82,8 @@ def loadsummary(group):
         f"{n} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
             ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")
 
-RENDERS = {"compare": (render, summary), "bench": (benchrender, benchsummary),
-           "load": (render, loadsummary, "the ratios under each condition")}
+RENDERS = {"compare": (render, lambda group: lib.ratiotable(group) + rssline(group)),
+           "bench": (benchrender, benchsummary), "load": (render, loadsummary, "the ratios under each condition")}
 o, operands = lib.options(__doc__, "n:m:l:o:b:", RENDERS, n="1000000,10000000", r="7")
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 if o["b"]:
