@@ -32,14 +32,14 @@ def rssline(group):  # the peak-RSS run of each measurement, as a range
         f"{span([k * 1024 for k in kib], ' bytes')}; limit 2*4*n + 16 MiB = {limit} bytes: " \
         f"{'within' if max(kib) * 1024 <= limit else 'OVER'}); minor page faults {span(faults)}"
 
+def cells(runs, n):  # at length n the three kinds' medians, then the four ratios, as a table writes them
+    medians = [lib.quantile(lib.values(runs, k, n), 0.5) for k in lib.KINDS]
+    return lib.spread([{n: medians + lib.ratios(runs, n)}], ["%.6f s"] * 3 + ["%.2f"] * 4)[0][1:]
+
 def render(about, runs):
-    rows = [[n, *(f"{lib.quantile(lib.values(runs, k, n), 0.5):.6f} s" for k in lib.KINDS),
-             *lib.spread([{0: lib.ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for n in lib.lengths(runs, "program")]
+    rows = [[n, *cells(runs, n)] for n in lib.lengths(runs, "program")]
     return f"{lib.heading(about, runs)}\nprogram: {about['program']}; reference: {about['reference']}\n\n" + lib.table(
         ["n", "program", "std::stable_sort", "std::sort", *lib.RATIOS], rows) + rssline([(about, runs)])
-
-def summary(group):
-    return lib.ratiotable(group) + rssline(group)
 
 def benchtables(runs):
     """The medians: the three sorts by length (ms), the program's over each library sort's; the merges by block
@@ -73,8 +73,8 @@ def benchrender(about, runs):
         benchsummary([(about, runs)])
 
 def loadsummary(group):
-    rows = sorted(([n, a["title"], *lib.spread([{0: lib.ratios(runs, n)}], ["%.2f"] * 4)[0][1:]] for a, runs in group
-                   for n in lib.lengths(runs, "program")), key=lambda row: row[0])
+    rows = [[n, about["title"], *cells(runs, n)[3:]] for about, runs in group for n in lib.lengths(runs, "program")]
+    rows.sort(key=lambda row: row[0])
     timed = [[a["title"], f"{float(r['wall']):.2f} s", f"{float(r['processor']):.2f} s", f"{float(r['seconds']):.6f} s",
               r["n"]] for a, runs in group for r in runs if r["what"] == "timed"]
     n = [t.pop() for t in timed][0]
@@ -82,8 +82,8 @@ def loadsummary(group):
         f"{n} under each condition, timed by /usr/bin/time:\n\n" + lib.table(
             ["neighbour", "wall-clock time", "processor time (user + system)", "sort time printed"], timed, "l")
 
-RENDERS = {"compare": (render, summary), "bench": (benchrender, benchsummary),
-           "load": (render, loadsummary, "the ratios under each condition")}
+RENDERS = {"compare": (render, lambda group: lib.ratiotable(group) + rssline(group)),
+           "bench": (benchrender, benchsummary), "load": (render, loadsummary, "the ratios under each condition")}
 o, operands = lib.options(__doc__, "n:m:l:o:b:", RENDERS, n="1000000,10000000", r="7")
 rounds, sizes = lib.whole(o, "r", "a number of rounds"), lib.wholes(o, "n")
 if o["b"]:

@@ -37,25 +37,24 @@ def fail(*words):
 def note(*lines):
     print(*lines, sep="\n", file=sys.stderr, flush=True)
 
-def options(doc, spec, renders, **defaults):
-    """The options by letter, and the operands: -c, -q, -d, -s, -h, -r if it has
-    a default, -k and -w if each render (renders: measure -> render, summary,
-    title) has a summary, and getopt's spec. -h prints the usage, -s renders the
-    raw files given (or in the folders given) again; either ends the script."""
+def options(doc, letters, renders, **defaults):
+    """The options by letter, and the operands: -c, -q, -d, -s, -h, -r if it has a default, -k and -w if each
+    render (renders: measure -> render, summary, title) has a summary, and the script's letters (as getopt
+    takes them). -h prints the usage, -s renders the raw files given (or their folders) again; both end it."""
     several = min(map(len, renders.values())) > 1
-    spec = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + spec
-    o = dict(dict.fromkeys(spec.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
-    shared = [entry.format(**o) for entry in re.split(r"\n(?=  -)", HELP.strip("\n")) if entry[3] in spec]
+    letters = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + letters
+    o = dict(dict.fromkeys(letters.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
+    shared = [entry.format(**o) for entry in re.split(r"\n(?=  -)", HELP.strip("\n")) if entry[3] in letters]
     o["usage"] = "\n".join([doc.rstrip(), *shared])
     try:
-        pairs, operands = getopt.getopt(sys.argv[1:], spec)
+        pairs, operands = getopt.getopt(sys.argv[1:], letters)
     except getopt.GetoptError as e:
         usage(o, e.msg)
     for flag, value in pairs:
         if flag == "-h":
             print(o["usage"])
             sys.exit(0)
-        o[flag[1]] = value if flag[1] + ":" in spec else True
+        o[flag[1]] = value if flag[1] + ":" in letters else True
     if o["s"]:
         paths = []
         for p in operands:
@@ -287,14 +286,14 @@ def reftime(reference, runner, core, kind, n):  # the time reference_sort printe
     out = run(label, [*runner, reference, kind, n], core).strip()
     return out if re.fullmatch(r"\d+\.?\d*", out) else fail(f'{label} printed "{out}", not a time')
 
-def against(o, measure, core, program, reference, runner, lengths, suffix="", **about):
+def against(o, measure, core, program, reference, runner, sizes, suffix="", **about):
     """A Raw of -r rounds of the program against reference_sort's two sorts, each round every length once (so
     that a slow stretch falls on all alike), each starting with another kind (so that none always follows one)."""
     rounds, start = int(o["r"]), time.time()
     raw = Raw(o, measure, core, suffix, rounds=rounds, program=named(program, runner),
               reference=named(reference, runner), **about)
     for r in range(rounds):
-        for n in lengths:
+        for n in sizes:
             for kind in (KINDS * 2)[r % 3:][:3]:
                 t = programtime(program, runner, core, n) if kind == "program" else \
                     reftime(reference, runner, core, kind.replace("_sort", ""), n)

@@ -3,7 +3,7 @@ clock (20 kHz) over fresh processes of the program and counts every sample
 inside sort by the function it fell in: merge, the allocation and release of
 the run copies, the copies (memmove), the kernel (page faults apart), sort
 itself, anything else. The program is built as the release preset builds it,
-with -Wl,--eh-frame-hdr, without which perf cannot unwind a static program.
+with -Wl,--eh-frame-hdr, without which perf cannot unwind a static program's stack.
 
   bench/profile.sh [OPTION...]
 
@@ -74,8 +74,8 @@ for n, r in zip(lengths, processes):
     if script.returncode:
         lib.fail(f"perf script failed at n = {n}: {(script.stderr.splitlines() or [''])[0]}")
     blocks = [b.splitlines() for b in re.split(r"\n\s*\n", script.stdout) if b.strip()]  # a sample each
-    # The samples inside sort, by kind and leaf function; merge's count by its own name, as sort reaches its
-    # last merge by a tail jump and nothing else calls merge.
+    # The samples inside sort, by kind and leaf function; one in merge counts by merge's own name, as sort
+    # reaches its last merge by a tail jump and nothing else calls merge.
     inside = collections.Counter()
     for frames in blocks:  # each frame: address, function (object)
         names = [re.sub(r" \([^()]*\)$", "", re.sub(r"^\s*[0-9a-f]+ ", "", f)) for f in frames]
