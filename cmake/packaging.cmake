@@ -50,13 +50,12 @@ function(sort_and_search_copy_text source name)
 endfunction()
 sort_and_search_copy_text(${PROJECT_SOURCE_DIR}/doc/numbers.md numbers.md)
 sort_and_search_copy_text(${PROJECT_SOURCE_DIR}/src/sort_and_search.cpp sort_and_search.cpp)
+# The picture numbers.md shows goes beside it, under the name its link
+# gives; install copies it byte for byte.
 install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LIESMICH.txt
-              ${sort_and_search_docs}/numbers.md ${sort_and_search_docs}/sort_and_search.cpp
-              ${sort_and_search_docs}/LICENSE.txt
+              ${sort_and_search_docs}/numbers.md ${PROJECT_SOURCE_DIR}/doc/sort_growth.png
+              ${sort_and_search_docs}/sort_and_search.cpp ${sort_and_search_docs}/LICENSE.txt
         DESTINATION ${sort_and_search_docdir})
-# The picture numbers.md shows, beside it under the name its link gives;
-# install copies it byte for byte.
-install(FILES ${PROJECT_SOURCE_DIR}/doc/sort_growth.png DESTINATION ${sort_and_search_docdir})
 
 # The Release build carries no debug information; stripping drops the
 # symbol table a user has no use for.
