@@ -172,13 +172,19 @@ bool outputok()
     return false;
 }
 
+// Ends the line on standard output; true while it takes what is written.
+bool endline()
+{
+    std::cout << std::endl;
+    return outputok();
+}
+
 // Ends the dialogue with why on standard error. At a terminal the end of the
 // input is typed without a line end, so the message would follow the prompt
 // on its line.
 void stopreading(const char* why)
 {
-    std::cout << std::endl;
-    if (outputok()) {
+    if (endline()) {
         complain() << why << std::endl;
     }
 }
@@ -227,8 +233,7 @@ bool readint(const char* prompt, int min, int max, int& value)
             if (wholetoken && value >= min && value <= max) {
                 // What follows the number costs time and memory that nobody
                 // could see the result of, once this line end is lost.
-                std::cout << std::endl;
-                return outputok();
+                return endline();
             }
         }
         if (readfailed()) {
@@ -240,11 +245,8 @@ bool readint(const char* prompt, int min, int max, int& value)
         // goes on a line of its own, as the one on the end of the input does.
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        if (std::cin.eof() && !std::ferror(stdin)) {
-            std::cout << std::endl;
-            if (!outputok()) {
-                return false;
-            }
+        if (std::cin.eof() && !std::ferror(stdin) && !endline()) {
+            return false;
         }
         complain() << "Bitte eine ganze Zahl";
         // Bounds as wide as int itself would only puzzle the reader.
