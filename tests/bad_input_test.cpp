@@ -170,6 +170,11 @@ const CutOff cutoffs[] = {
     {"with line end", "abc\n", lengthprompt + lengthprompt + "\n"},
 };
 
+void PrintTo(const CutOff& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 }  // namespace
 
 class EndsTheLineOfAnEntryThatTheEndCutOff : public testing::TestWithParam<CutOff> {};
@@ -225,6 +230,11 @@ const Late lates[] = {
     // question is asked, and its read reports the failure.
     {"right after the digits of the length", "8", countprompt + "\n"},
 };
+
+void PrintTo(const Late& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 }  // namespace
 
@@ -288,6 +298,11 @@ const Unwritable unwritables[] = {
     {"closed, length only", false, "4\n"},
     {"closed, no input", false, ""},
 };
+
+void PrintTo(const Unwritable& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 }  // namespace
 
@@ -355,6 +370,11 @@ const RunOut runouts[] = {
     {"file size limit, signal ignored", listing, false, 100, true, 0},
     {"closing prompt cut short, signal ignored", quiet, false, shortofwhole, true, 0},
 };
+
+void PrintTo(const RunOut& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 }  // namespace
 
