@@ -227,12 +227,12 @@ void rundialogue(const Entries& r, std::mt19937& gen)
     int calls = 0;
     if (r.pick == Pick::firstprobe) {
         // The value at the lower middle is found by the first call, there.
-        hit = "a[" + std::to_string((r.length - 1) / 2) + "] = " + std::to_string(value);
+        hit = texts::found((r.length - 1) / 2, value);
         calls = 1;
     } else if (fromarray) {
         const Probe p = probe(whole, value);
         if (p.position != -1) {
-            hit = "a[" + std::to_string(p.position) + "] = " + std::to_string(value);
+            hit = texts::found(p.position, value);
         }
         calls = p.calls;
     } else {

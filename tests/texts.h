@@ -61,6 +61,11 @@ inline std::string memory(const std::string& start, long long length)
 inline const std::string sourcelist = "Quelliste:";
 inline const std::string sortedlist = "Sortierte Liste:";
 inline const std::string notfound = " nicht gefunden";
+// The line of a value found at position.
+inline std::string found(long long position, long long value)
+{
+    return "a[" + std::to_string(position) + "] = " + std::to_string(value);
+}
 inline const std::string sorttime = "Zeitaufwand zum Sortieren von ";
 inline const std::string searchtime = "Zeitaufwand zur Suche in ";
 inline const std::string elements = " Elementen: ";
