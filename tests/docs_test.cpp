@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 const fs::path source = SORT_AND_SEARCH_SOURCE_DIR;
 const fs::path listfile = source / "tests" / "quoted_texts.txt";
-const char* const rewrite = "build/test/tests/docs_test --write-quoted-texts";
+const char* const rewrite =
+    "build/test/tests/docs_test --write-quoted-texts (from the top directory)";
 
 // Every run of white space as one blank, so that a quote wrapped across
 // lines or indented still reads as the program's text.
@@ -171,17 +172,25 @@ TEST(Docs, QuoteTheProgramsTextsAsItWritesThem)
         const std::set<std::string> none;
         const std::set<std::string>& has = n == now.end() ? none : n->second;
         const std::set<std::string>& had = l == listed.end() ? none : l->second;
+        if (!fs::is_regular_file(source / doc)) {
+            ADD_FAILURE() << doc << " is in " << listfile.filename().string() << " but is gone: run "
+                          << rewrite;
+            continue;
+        }
         for (const std::string& name : had) {
-            EXPECT_TRUE(has.count(name) == 1)
-                << doc << " quoted " << quoted(name)
-                << " and no longer holds it as the program writes it: bring the quote in "
-                << doc << " up to the program's text in tests/texts.h; if " << doc
-                << " rightly quotes it no more, run " << rewrite;
+            if (has.count(name) == 0) {
+                ADD_FAILURE() << doc << " quoted " << quoted(name)
+                              << " and no longer holds it as the program writes it: bring the "
+                                 "quote in "
+                              << doc << " up to the program's text in tests/texts.h; if " << doc
+                              << " rightly quotes it no more, run " << rewrite;
+            }
         }
         for (const std::string& name : has) {
-            EXPECT_TRUE(had.count(name) == 1)
-                << doc << " quotes " << quoted(name) << ", which " << listfile.filename()
-                << " does not say: run " << rewrite;
+            if (had.count(name) == 0) {
+                ADD_FAILURE() << doc << " quotes " << quoted(name) << ", which "
+                              << listfile.filename().string() << " does not say: run " << rewrite;
+            }
         }
     }
 }
