@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
 #include "program.h"
+#include "texts.h"
 
 namespace {
 
@@ -43,32 +45,27 @@ int count(const std::string& text, const std::string& part)
     return n;
 }
 
-const char* const lengthprompt = "Laenge des arrays: ";
-const char* const countprompt = "Wieviele Elemente sollen angezeigt werden? ";
-const char* const searchprompt = "gesuchtes Datenelement: ";
+const std::string& lengthprompt = texts::lengthprompt;
+const std::string& countprompt = texts::countprompt;
+const std::string& searchprompt = texts::searchprompt;
 // The end of a complete run with four values, searching for -5.
-const char* const report =
-    "-5 nicht gefunden\n\n"
-    "Zeitaufwand zum Sortieren von 4 Elementen: ";
-const char* const counters =
-    "# Aufrufe sort: 7\n# Aufrufe merge: 3\n# Aufrufe binarysearch: 3\n\n"
-    "press ENTER to leave ";
+const std::string report = "-5" + texts::notfound + "\n\n" + texts::sorttimeline(4);
+const std::string counters = texts::sortcalls + "7\n" + texts::mergecalls + "3\n" +
+                             texts::searchcalls + "3\n\n" + texts::closingprompt;
 
 // The messages on standard error, one line each.
-const std::string badlength =
-    "sort_and_search: Bitte eine ganze Zahl von 1 bis 1073741824 eingeben.\n";
-const std::string badnumber = "sort_and_search: Bitte eine ganze Zahl eingeben.\n";
-const std::string inputended =
-    "sort_and_search: Eingabe beendet, erwartet wurde eine ganze Zahl.\n";
-const std::string outputfailed =
-    "sort_and_search: Die Ausgabe konnte nicht geschrieben werden.\n";
+const std::string badlength = texts::message(texts::lengthrefusal());
+const std::string badnumber = texts::message(texts::refusal());
+const std::string inputended = texts::message(texts::inputended);
+const std::string outputfailed = texts::message(texts::writefailed);
+const std::string readfailed = texts::message(texts::readfailed);
 
 struct Case {
     const char* name;
     std::string input;
     int status;
     std::string err;      // the whole of standard error
-    const char* prompt;   // the prompt written again, or at which the run ends
+    std::string prompt;   // the prompt written again, or at which the run ends; or none
     int asked;            // how often that prompt is written
     bool complete;        // the report of four values, searching for -5, is written
 };
@@ -81,7 +78,7 @@ void expectoutcome(const Case& c, const Outcome& outcome)
     EXPECT_EQ(c.status, outcome.status);
     EXPECT_EQ(c.err, plain(outcome.err));
     const std::string out = plain(outcome.out);
-    if (c.prompt != nullptr) {
+    if (!c.prompt.empty()) {
         EXPECT_EQ(c.asked, count(out, c.prompt)) << out;
     }
     if (c.complete) {
@@ -89,83 +86,113 @@ void expectoutcome(const Case& c, const Outcome& outcome)
         const std::string end = counters;
         ASSERT_LE(end.size(), out.size()) << out;
         EXPECT_EQ(end, out.substr(out.size() - end.size()));
-    } else if (c.prompt != nullptr) {
+    } else if (!c.prompt.empty()) {
         // Ended at that prompt, with the line end that follows a read: no
         // further question or report after it.
-        const std::string prompt = std::string(c.prompt) + "\n";
+        const std::string prompt = c.prompt + "\n";
         ASSERT_LE(prompt.size(), out.size()) << out;
         EXPECT_EQ(prompt, out.substr(out.size() - prompt.size()));
     }
 }
 
+const std::string& L = badlength;
+const std::string& N = badnumber;
+const Case cases[] = {
+    // Not a whole number, or out of range: the same question again.
+    {"letters as length", "abc\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"digits then letters", "12abc\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"decimal fraction", "3.5\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"beyond int", "99999999999\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"hex", "0x10\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"length 0", "0\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"negative length", "-7\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"length 2^30 + 1", "1073741825\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"one message a line", "abc def 12x\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
+    {"three bad lines", "abc\n0\n1x\n4 0 -5\n\n", 0, L + L + L, lengthprompt, 4, true},
+    // Where every int is allowed, the message names no bounds.
+    {"letters as count", "4\nabc\n0\n-5\n\n", 0, N, countprompt, 2, true},
+    {"count with suffix", "4\n2x\n0\n-5\n\n", 0, N, countprompt, 2, true},
+    {"count beyond int", "4\n99999999999\n0\n-5\n\n", 0, N, countprompt, 2, true},
+    {"letters as value", "4\n0\nabc\n-5\n\n", 0, N, searchprompt, 2, true},
+    {"exponent as value", "4\n0\n1e3\n-5\n\n", 0, N, searchprompt, 2, true},
+    {"value below int", "4\n0\n-99999999999\n-5\n\n", 0, N, searchprompt, 2, true},
+    // Any white space ends a number, as for formatted extraction.
+    {"CR LF line ends", "4\r\n0\r\n-5\r\n\r\n", 0, "", searchprompt, 1, true},
+    {"tab, vertical tab, form feed", "4\t0\v-5\f\n\n", 0, "", searchprompt, 1, true},
+    // The input ends before a number could be read: a message, status 1.
+    {"nothing at all", "", 1, inputended, lengthprompt, 1, false},
+    {"only blanks", "  \n\t\n", 1, inputended, lengthprompt, 1, false},
+    {"ends after junk", "abc", 1, L + inputended, lengthprompt, 2, false},
+    {"ends at the count", "4\n", 1, inputended, countprompt, 1, false},
+    {"last number without line end", "4", 1, inputended, countprompt, 1, false},
+    {"ends at the value", "4\n0\n", 1, inputended, searchprompt, 1, false},
+    {"ends after a bad value", "4\n0\nx\n", 1, N + inputended, searchprompt, 2, false},
+    // An entry cut off by the end is answered like one that a line end
+    // follows, and then the end is reported.
+    {"ends within a length beyond int", "99999999999", 1, L + inputended, lengthprompt, 2, false},
+    {"ends after a lone minus", "4\n0\n-", 1, N + inputended, searchprompt, 2, false},
+    // The input ends at the closing prompt: as after ENTER.
+    {"ends at the exit prompt", "4\n0\n-5\n", 0, "", "", 0, true},
+    {"value without line end", "4\n0\n-5", 0, "", "", 0, true},
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 }  // namespace
 
-TEST(BadInput, AsksAgainOrEndsCleanly)
+class AsksAgainOrEndsCleanly : public testing::TestWithParam<Case> {};
+
+TEST_P(AsksAgainOrEndsCleanly, Case)
 {
-    const std::string L = badlength, N = badnumber;
-    const Case cases[] = {
-        // Not a whole number, or out of range: the same question again.
-        {"letters as length", "abc\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"digits then letters", "12abc\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"decimal fraction", "3.5\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"beyond int", "99999999999\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"hex", "0x10\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"length 0", "0\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"negative length", "-7\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"length 2^30 + 1", "1073741825\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"one message a line", "abc def 12x\n4\n0\n-5\n\n", 0, L, lengthprompt, 2, true},
-        {"three bad lines", "abc\n0\n1x\n4 0 -5\n\n", 0, L + L + L, lengthprompt, 4, true},
-        // Where every int is allowed, the message names no bounds.
-        {"letters as count", "4\nabc\n0\n-5\n\n", 0, N, countprompt, 2, true},
-        {"count with suffix", "4\n2x\n0\n-5\n\n", 0, N, countprompt, 2, true},
-        {"count beyond int", "4\n99999999999\n0\n-5\n\n", 0, N, countprompt, 2, true},
-        {"letters as value", "4\n0\nabc\n-5\n\n", 0, N, searchprompt, 2, true},
-        {"exponent as value", "4\n0\n1e3\n-5\n\n", 0, N, searchprompt, 2, true},
-        {"value below int", "4\n0\n-99999999999\n-5\n\n", 0, N, searchprompt, 2, true},
-        // Any white space ends a number, as for formatted extraction.
-        {"CR LF line ends", "4\r\n0\r\n-5\r\n\r\n", 0, "", searchprompt, 1, true},
-        {"tab, vertical tab, form feed", "4\t0\v-5\f\n\n", 0, "", searchprompt, 1, true},
-        // The input ends before a number could be read: a message, status 1.
-        {"nothing at all", "", 1, inputended, lengthprompt, 1, false},
-        {"only blanks", "  \n\t\n", 1, inputended, lengthprompt, 1, false},
-        {"ends after junk", "abc", 1, L + inputended, lengthprompt, 2, false},
-        {"ends at the count", "4\n", 1, inputended, countprompt, 1, false},
-        {"last number without line end", "4", 1, inputended, countprompt, 1, false},
-        {"ends at the value", "4\n0\n", 1, inputended, searchprompt, 1, false},
-        {"ends after a bad value", "4\n0\nx\n", 1, N + inputended, searchprompt, 2, false},
-        // An entry cut off by the end is answered like one that a line end
-        // follows, and then the end is reported.
-        {"ends within a length beyond int", "99999999999", 1, L + inputended, lengthprompt, 2,
-         false},
-        {"ends after a lone minus", "4\n0\n-", 1, N + inputended, searchprompt, 2, false},
-        // The input ends at the closing prompt: as after ENTER.
-        {"ends at the exit prompt", "4\n0\n-5\n", 0, "", nullptr, 0, true},
-        {"value without line end", "4\n0\n-5", 0, "", nullptr, 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectoutcome(c, runprogram(c.input));
-    }
+    expectoutcome(GetParam(), runprogram(GetParam().input));
 }
+
+INSTANTIATE_TEST_SUITE_P(BadInput, AsksAgainOrEndsCleanly, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return casename(info.param.name);
+                         });
 
 // At a terminal a refused entry that the end of the input cut off leaves the
 // cursor behind it; standard output then ends that line before the message,
 // which a line end typed after the entry makes needless.
-TEST(BadInput, EndsTheLineOfAnEntryThatTheEndCutOff)
+namespace {
+
+struct CutOff {
+    const char* name;
+    const char* input;
+    std::string out;
+};
+const CutOff cutoffs[] = {
+    {"without line end", "abc", lengthprompt + "\n" + lengthprompt + "\n"},
+    {"with line end", "abc\n", lengthprompt + lengthprompt + "\n"},
+};
+
+void PrintTo(const CutOff& c, std::ostream* os)
 {
-    const std::string P = lengthprompt;
-    const std::pair<const char*, std::string> cases[] = {
-        {"abc", P + "\n" + P + "\n"},
-        {"abc\n", P + P + "\n"},
-    };
-    for (const auto& [input, out] : cases) {
-        SCOPED_TRACE(input);
-        const Outcome outcome = runprogram(input);
-        ASSERT_TRUE(outcome.exited);
-        EXPECT_EQ(1, outcome.status);
-        EXPECT_EQ(out, plain(outcome.out));
-    }
+    *os << c.name;
 }
+
+}  // namespace
+
+class EndsTheLineOfAnEntryThatTheEndCutOff : public testing::TestWithParam<CutOff> {};
+
+TEST_P(EndsTheLineOfAnEntryThatTheEndCutOff, Case)
+{
+    const CutOff& c = GetParam();
+    const Outcome outcome = runprogram(c.input);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_EQ(c.out, plain(outcome.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, EndsTheLineOfAnEntryThatTheEndCutOff,
+                         testing::ValuesIn(cutoffs),
+                         [](const testing::TestParamInfo<CutOff>& info) {
+                             return casename(info.param.name);
+                         });
 
 // A read that fails is not the end of the input: here standard input is a
 // directory, which can be opened but not read.
@@ -178,107 +205,182 @@ TEST(BadInput, SaysSoWhenTheInputCannotBeRead)
     ASSERT_EQ(0, outcome.signal);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(1, outcome.status);
-    EXPECT_EQ("sort_and_search: Die Eingabe konnte nicht gelesen werden.\n", plain(outcome.err));
-    EXPECT_EQ(std::string(lengthprompt) + "\n", plain(outcome.out));
+    EXPECT_EQ(readfailed, plain(outcome.err));
+    EXPECT_EQ(lengthprompt + "\n", plain(outcome.out));
 }
 
 // A read that fails after the program has read some of its input. Standard
 // input is a local socket whose other end is closed with unread data waiting
 // in it: the program reads what was sent, and its next read fails with
 // ECONNRESET.
-TEST(BadInput, SaysSoWhenReadingFailsLater)
+namespace {
+
+struct Late {
+    const char* name;
+    const char* sent;  // what arrives before the read fails
+    // How standard output ends: the prompt at which the read failed and
+    // the line end that keeps the message off the prompt's line.
+    std::string tail;
+};
+const Late lates[] = {
+    // After a complete report the answer to the closing prompt cannot be
+    // read: unlike the end of the input there, this is no success.
+    {"at the closing prompt", "4\n0\n-5\n", counters + "\n"},
+    // Digits that the failure follows are a whole number: the next
+    // question is asked, and its read reports the failure.
+    {"right after the digits of the length", "8", countprompt + "\n"},
+};
+
+void PrintTo(const Late& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+}  // namespace
+
+class SaysSoWhenReadingFailsLater : public testing::TestWithParam<Late> {};
+
+TEST_P(SaysSoWhenReadingFailsLater, Case)
 {
     if (windowstarget()) {
         GTEST_SKIP() << "the reset socket is this system's";
     }
-    const std::string readfailed = "sort_and_search: Die Eingabe konnte nicht gelesen werden.\n";
-    struct Late {
-        const char* name;
-        const char* sent;  // what arrives before the read fails
-        // How standard output ends: the prompt at which the read failed and
-        // the line end that keeps the message off the prompt's line.
-        std::string tail;
+    const Late& c = GetParam();
+    int ends[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends));
+    ChildOptions options;
+    const int programend = ends[1];
+    options.setup = [programend]() -> std::string {
+        if (dup2(programend, 0) != 0) {
+            return std::string("dup2: ") + std::strerror(errno);
+        }
+        return {};
     };
-    const Late cases[] = {
-        // After a complete report the answer to the closing prompt cannot be
-        // read: unlike the end of the input there, this is no success.
-        {"at the closing prompt", "4\n0\n-5\n", std::string(counters) + "\n"},
-        // Digits that the failure follows are a whole number: the next
-        // question is asked, and its read reports the failure.
-        {"right after the digits of the length", "8", std::string(countprompt) + "\n"},
-    };
-    for (const Late& c : cases) {
-        SCOPED_TRACE(c.name);
-        int ends[2];
-        ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends));
-        ChildOptions options;
-        const int programend = ends[1];
-        options.setup = [programend]() -> std::string {
-            if (dup2(programend, 0) != 0) {
-                return std::string("dup2: ") + std::strerror(errno);
-            }
-            return {};
-        };
-        Child child(options);
-        const std::string sent = c.sent;
-        ASSERT_EQ(static_cast<ssize_t>(sent.size()), write(ends[0], sent.data(), sent.size()));
-        // A byte written into the program's end waits, unread, in this end;
-        // closing this end then resets the connection.
-        ASSERT_EQ(1, write(ends[1], "x", 1));
-        close(ends[1]);
-        close(ends[0]);
-        const Outcome outcome = child.finish();
-        ASSERT_FALSE(outcome.timedout);
-        ASSERT_EQ(0, outcome.signal);
-        ASSERT_TRUE(outcome.exited);
-        EXPECT_EQ(1, outcome.status);
-        EXPECT_EQ(readfailed, plain(outcome.err));
-        const std::string out = plain(outcome.out);
-        ASSERT_LE(c.tail.size(), out.size()) << out;
-        EXPECT_EQ(c.tail, out.substr(out.size() - c.tail.size())) << out;
-    }
+    Child child(options);
+    const std::string sent = c.sent;
+    ASSERT_EQ(static_cast<ssize_t>(sent.size()), write(ends[0], sent.data(), sent.size()));
+    // A byte written into the program's end waits, unread, in this end;
+    // closing this end then resets the connection.
+    ASSERT_EQ(1, write(ends[1], "x", 1));
+    close(ends[1]);
+    close(ends[0]);
+    const Outcome outcome = child.finish();
+    ASSERT_FALSE(outcome.timedout);
+    ASSERT_EQ(0, outcome.signal);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_EQ(readfailed, plain(outcome.err));
+    const std::string out = plain(outcome.out);
+    ASSERT_LE(c.tail.size(), out.size()) << out;
+    EXPECT_EQ(c.tail, out.substr(out.size() - c.tail.size())) << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(BadInput, SaysSoWhenReadingFailsLater, testing::ValuesIn(lates),
+                         [](const testing::TestParamInfo<Late>& info) {
+                             return casename(info.param.name);
+                         });
 
 // Output to a full device or to a closed descriptor: the first prompt cannot
 // be written, so the program says so at once, before it waits for a number,
 // and whatever the input holds.
-TEST(BadInput, ReportsOutputThatCannotBeWrittenAtOnce)
+namespace {
+
+struct Unwritable {
+    const char* name;
+    bool full;  // standard output is /dev/full, else closed
+    const char* input;
+};
+const Unwritable unwritables[] = {
+    {"full, whole input", true, "4\n0\n-5\n\n"},
+    {"full, length only", true, "4\n"},
+    {"full, no input", true, ""},
+    {"closed, whole input", false, "4\n0\n-5\n\n"},
+    {"closed, length only", false, "4\n"},
+    {"closed, no input", false, ""},
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os)
 {
-    ChildOptions full;
-    full.setup = [] { return redirect(1, "/dev/full", O_WRONLY); };
-    ChildOptions closed;
-    closed.setup = [] {
-        close(1);
-        return std::string();
-    };
-    const std::pair<const char*, ChildOptions> outputs[] = {
-        {"standard output full", full}, {"standard output closed", closed}};
-    for (const auto& [where, options] : outputs) {
-        for (const char* input : {"4\n0\n-5\n\n", "4\n", ""}) {
-            SCOPED_TRACE(std::string(where) + ", input \"" + input + "\"");
-            Child child(options);
-            child.send(input);
-            // The input stays open: a program that went on to read would wait.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (child.running() && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            EXPECT_FALSE(child.running()) << "waits for input it cannot ask for";
-            const Outcome outcome = child.finish();
-            ASSERT_FALSE(outcome.timedout);
-            ASSERT_EQ(0, outcome.signal);
-            ASSERT_TRUE(outcome.exited);
-            EXPECT_EQ(1, outcome.status);
-            EXPECT_EQ(outputfailed, plain(outcome.err));
-        }
-    }
+    *os << c.name;
 }
+
+}  // namespace
+
+class ReportsOutputThatCannotBeWrittenAtOnce : public testing::TestWithParam<Unwritable> {};
+
+TEST_P(ReportsOutputThatCannotBeWrittenAtOnce, Case)
+{
+    const Unwritable& c = GetParam();
+    ChildOptions options;
+    if (c.full) {
+        options.setup = [] { return redirect(1, "/dev/full", O_WRONLY); };
+    } else {
+        options.setup = [] {
+            close(1);
+            return std::string();
+        };
+    }
+    Child child(options);
+    child.send(c.input);
+    // The input stays open: a program that went on to read would wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (child.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(child.running()) << "waits for input it cannot ask for";
+    const Outcome outcome = child.finish();
+    ASSERT_FALSE(outcome.timedout);
+    ASSERT_EQ(0, outcome.signal);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_EQ(outputfailed, plain(outcome.err));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, ReportsOutputThatCannotBeWrittenAtOnce,
+                         testing::ValuesIn(unwritables),
+                         [](const testing::TestParamInfo<Unwritable>& info) {
+                             return casename(std::string("standard output ") + info.param.name);
+                         });
 
 // Like other console tools in a pipeline, the program ends by the signal the
 // system sends when its output has nowhere to go: a pipe whose reader has
 // gone, or a file at its size limit. Where that signal is ignored, the failed
 // write is reported like any other.
-TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
+namespace {
+
+// With nothing listed, a whole run writes the same number of bytes every
+// time: a limit just short of it cuts the closing prompt.
+const char* const quiet = "4\n0\n-5\n\n";
+const char* const listing = "4\n4\n-5\n\n";
+// A file size limit that stands for three bytes short of a whole quiet run.
+const unsigned long long shortofwhole = ~0ull;
+
+struct RunOut {
+    const char* name;
+    const char* input;
+    bool brokenpipe;
+    unsigned long long filesizelimit;
+    bool ignoresignal;  // SIGXFSZ ignored, so that the write fails instead
+    int signal;         // 0: ends with status 1 and the message instead
+};
+const RunOut runouts[] = {
+    {"pipe without reader", listing, true, 0, false, SIGPIPE},
+    // 100 bytes run out within the first lines.
+    {"file size limit", listing, false, 100, false, SIGXFSZ},
+    {"file size limit, signal ignored", listing, false, 100, true, 0},
+    {"closing prompt cut short, signal ignored", quiet, false, shortofwhole, true, 0},
+};
+
+void PrintTo(const RunOut& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+}  // namespace
+
+class EndsBySignalOrMessageWhenOutputRunsOut : public testing::TestWithParam<RunOut> {};
+
+TEST_P(EndsBySignalOrMessageWhenOutputRunsOut, Case)
 {
     if (windowstarget()) {
         GTEST_SKIP() << "the signals are this system's, not the Windows runtime's";
@@ -287,64 +389,52 @@ TEST(BadInput, EndsBySignalOrMessageWhenOutputRunsOut)
     const int fd = mkstemp(path);
     ASSERT_LE(0, fd);
     close(fd);
-    // With nothing listed, a whole run writes the same number of bytes every
-    // time: a limit just short of it cuts the closing prompt.
-    const std::string quiet = "4\n0\n-5\n\n";
-    const Outcome whole = runprogram(quiet);
-    ASSERT_EQ(0, whole.status);
-    const std::string listing = "4\n4\n-5\n\n";
-    struct Case {
-        const char* name;
-        std::string input;
-        bool brokenpipe;
-        unsigned long long filesizelimit;
-        bool ignoresignal;  // SIGXFSZ ignored, so that the write fails instead
-        int signal;         // 0: ends with status 1 and the message instead
-    };
-    const Case cases[] = {
-        {"pipe without reader", listing, true, 0, false, SIGPIPE},
-        // 100 bytes run out within the first lines.
-        {"file size limit", listing, false, 100, false, SIGXFSZ},
-        {"file size limit, signal ignored", listing, false, 100, true, 0},
-        {"closing prompt cut short, signal ignored", quiet, false, whole.out.size() - 3, true, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ChildOptions options;
-        options.setup = [&c, &path]() -> std::string {
-            if (c.brokenpipe) {
-                int gone[2];
-                if (pipe(gone) != 0 || dup2(gone[1], 1) != 1) {
-                    return std::string("pipe: ") + std::strerror(errno);
-                }
-                close(gone[0]);
-                close(gone[1]);
+    RunOut c = GetParam();
+    if (c.filesizelimit == shortofwhole) {
+        const Outcome whole = runprogram(quiet);
+        ASSERT_EQ(0, whole.status);
+        c.filesizelimit = whole.out.size() - 3;
+    }
+    ChildOptions options;
+    options.setup = [&c, &path]() -> std::string {
+        if (c.brokenpipe) {
+            int gone[2];
+            if (pipe(gone) != 0 || dup2(gone[1], 1) != 1) {
+                return std::string("pipe: ") + std::strerror(errno);
             }
-            if (c.filesizelimit != 0) {
-                std::string why = redirect(1, path, O_WRONLY | O_CREAT | O_TRUNC);
-                if (why.empty()) {
-                    why = setlimit(RLIMIT_FSIZE, c.filesizelimit);
-                }
-                if (!why.empty()) {
-                    return why;
-                }
-            }
-            if (c.ignoresignal) {
-                signal(SIGXFSZ, SIG_IGN);
-            }
-            return {};
-        };
-        const Outcome outcome = runprogram(c.input, options);
-        ASSERT_FALSE(outcome.timedout);
-        EXPECT_EQ(c.signal, outcome.signal);
-        EXPECT_EQ(c.signal == 0, outcome.exited);
-        if (c.signal == 0) {
-            EXPECT_EQ(1, outcome.status);
-            EXPECT_EQ(outputfailed, outcome.err);
+            close(gone[0]);
+            close(gone[1]);
         }
+        if (c.filesizelimit != 0) {
+            std::string why = redirect(1, path, O_WRONLY | O_CREAT | O_TRUNC);
+            if (why.empty()) {
+                why = setlimit(RLIMIT_FSIZE, c.filesizelimit);
+            }
+            if (!why.empty()) {
+                return why;
+            }
+        }
+        if (c.ignoresignal) {
+            signal(SIGXFSZ, SIG_IGN);
+        }
+        return {};
+    };
+    const Outcome outcome = runprogram(c.input, options);
+    ASSERT_FALSE(outcome.timedout);
+    EXPECT_EQ(c.signal, outcome.signal);
+    EXPECT_EQ(c.signal == 0, outcome.exited);
+    if (c.signal == 0) {
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(outputfailed, outcome.err);
     }
     unlink(path);
 }
+
+INSTANTIATE_TEST_SUITE_P(BadInput, EndsBySignalOrMessageWhenOutputRunsOut,
+                         testing::ValuesIn(runouts),
+                         [](const testing::TestParamInfo<RunOut>& info) {
+                             return casename(info.param.name);
+                         });
 
 // The input ends early only before or after an entry, never inside one, so
 // that no run allocates more than the largest length among the entries
@@ -380,6 +470,6 @@ TEST(BadInput, SurvivesARandomMixOfEntries)
             << "status " << outcome.status << ", standard error: " << outcome.err;
         // Success means the whole report was written.
         EXPECT_EQ(outcome.status == 0,
-                  plain(outcome.out).find("\n\npress ENTER to leave ") != std::string::npos);
+                  plain(outcome.out).find("\n\n" + texts::closingprompt) != std::string::npos);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "harness/routines.h"
 
 namespace {
@@ -23,40 +24,56 @@ Found searchcounted(int value, const std::vector<int>& a, int lo, int hi)
     return {position, x - x0};
 }
 
+const std::vector<int> odd{1, 3, 5, 7, 9};
+struct Case {
+    std::vector<int> a;
+    int value;
+    int position;
+    int calls;
+};
+const Case cases[] = {
+    {odd, 5, 2, 1},       // first probe
+    {odd, 1, 0, 2},       // probes 2, 0
+    {odd, 9, 4, 3},       // probes 2, 3, 4
+    {odd, 10, -1, 4},     // probes 2, 3, 4, then 5..4
+    {odd, 0, -1, 3},      // probes 2, 0, then 0..-1
+    {odd, 4, -1, 4},      // probes 2, 0, 1, then 2..1
+    {{5, 5, 5}, 5, 1, 1}, // the first probe to meet the value, not the lowest
+    {{7}, 3, -1, 2},      // 0..0, then 0..-1
+    {{7}, 7, 0, 1},
+    {{}, 0, -1, 1},       // the whole of an empty array
+    {{INT_MIN, -1, 0, INT_MAX}, INT_MAX, 3, 3},
+    {{INT_MIN, -1, 0, INT_MAX}, INT_MIN, 0, 2},
+    {{INT_MIN, -1, 0, INT_MAX}, -5, -1, 3},
+};
+
+std::string describe(const Case& c)
+{
+    return "value " + std::to_string(c.value) + " in " + std::to_string(c.a.size()) +
+           " elements";
+}
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << describe(c);
+}
+
 }  // namespace
 
-TEST(BinarySearch, ReachesThePositionOfItsProbes)
+class ReachesThePositionOfItsProbes : public testing::TestWithParam<Case> {};
+
+TEST_P(ReachesThePositionOfItsProbes, Case)
 {
-    const std::vector<int> odd{1, 3, 5, 7, 9};
-    struct Case {
-        std::vector<int> a;
-        int value;
-        int position;
-        int calls;
-    };
-    const Case cases[] = {
-        {odd, 5, 2, 1},       // first probe
-        {odd, 1, 0, 2},       // probes 2, 0
-        {odd, 9, 4, 3},       // probes 2, 3, 4
-        {odd, 10, -1, 4},     // probes 2, 3, 4, then 5..4
-        {odd, 0, -1, 3},      // probes 2, 0, then 0..-1
-        {odd, 4, -1, 4},      // probes 2, 0, 1, then 2..1
-        {{5, 5, 5}, 5, 1, 1}, // the first probe to meet the value, not the lowest
-        {{7}, 3, -1, 2},      // 0..0, then 0..-1
-        {{7}, 7, 0, 1},
-        {{}, 0, -1, 1},       // the whole of an empty array
-        {{INT_MIN, -1, 0, INT_MAX}, INT_MAX, 3, 3},
-        {{INT_MIN, -1, 0, INT_MAX}, INT_MIN, 0, 2},
-        {{INT_MIN, -1, 0, INT_MAX}, -5, -1, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("value " + std::to_string(c.value) + " in " + std::to_string(c.a.size()) +
-                     " elements");
-        const Found found = searchcounted(c.value, c.a, 0, static_cast<int>(c.a.size()) - 1);
-        EXPECT_EQ(c.position, found.position);
-        EXPECT_EQ(c.calls, found.calls);
-    }
+    const Case& c = GetParam();
+    const Found found = searchcounted(c.value, c.a, 0, static_cast<int>(c.a.size()) - 1);
+    EXPECT_EQ(c.position, found.position);
+    EXPECT_EQ(c.calls, found.calls);
 }
+
+INSTANTIATE_TEST_SUITE_P(BinarySearch, ReachesThePositionOfItsProbes, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return casename(describe(info.param));
+                         });
 
 TEST(BinarySearch, SearchesOnlyTheGivenRange)
 {

@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.h"
 #include "program.h"
+#include "texts.h"
 
 namespace {
 
@@ -50,13 +52,17 @@ Probe probe(const std::vector<int>& a, int value)
 // six decimals, and whole milliseconds where clock() ticks in milliseconds.
 std::string masktime(const std::string& line)
 {
-    const std::string head = "Zeitaufwand ";
+    const auto startswith = [&line](const std::string& head) {
+        return line.compare(0, head.size(), head) == 0;
+    };
+    const std::string& unit = texts::seconds;
     const size_t colon = line.rfind(": ");
-    if (line.compare(0, head.size(), head) != 0 || colon == std::string::npos ||
-        line.size() < colon + 4 || line.compare(line.size() - 2, 2, " s") != 0) {
+    if (!(startswith(texts::sorttime) || startswith(texts::searchtime)) ||
+        colon == std::string::npos || line.size() < colon + 2 + unit.size() + 2 ||
+        line.compare(line.size() - unit.size(), unit.size(), unit) != 0) {
         return line;
     }
-    const std::string figure = line.substr(colon + 2, line.size() - colon - 4);
+    const std::string figure = line.substr(colon + 2, line.size() - colon - 2 - unit.size());
     const size_t point = figure.find('.');
     EXPECT_TRUE(point != std::string::npos && point > 0 && figure.size() == point + 7 &&
                 figure.find_first_not_of("0123456789.") == std::string::npos &&
@@ -65,7 +71,7 @@ std::string masktime(const std::string& line)
     if (windowstarget()) {
         EXPECT_EQ("000", figure.substr(figure.size() - 3)) << line;
     }
-    return line.substr(0, colon + 2) + "<t> s";
+    return line.substr(0, colon + 2) + "<t>" + unit;
 }
 
 int maxvalue()
@@ -168,7 +174,7 @@ void rundialogue(const Entries& r, std::mt19937& gen)
                    std::to_string(value) + r.eol);
     } else {
         child.send(std::to_string(r.length) + r.eol + std::to_string(r.shown) + r.eol);
-        ASSERT_TRUE(child.waitfortail("gesuchtes Datenelement: ")) << child.out();
+        ASSERT_TRUE(child.waitfortail(texts::searchprompt)) << child.out();
         const std::vector<std::string> head = outputlines(child.out());
         ASSERT_EQ(static_cast<size_t>(9 + 2 * listed), head.size()) << child.out();
         if (fromarray) {
@@ -179,7 +185,7 @@ void rundialogue(const Entries& r, std::mt19937& gen)
         }
         child.send(std::to_string(value) + r.eol);
     }
-    ASSERT_TRUE(child.waitfortail("press ENTER to leave ")) << child.out();
+    ASSERT_TRUE(child.waitfortail(texts::closingprompt)) << child.out();
     const std::time_t seeded = std::time(nullptr);
     child.send(r.eol);
     const Outcome outcome = child.finish();
@@ -217,16 +223,16 @@ void rundialogue(const Entries& r, std::mt19937& gen)
         }
     }
 
-    std::string hit = std::to_string(value) + " nicht gefunden";
+    std::string hit = std::to_string(value) + texts::notfound;
     int calls = 0;
     if (r.pick == Pick::firstprobe) {
         // The value at the lower middle is found by the first call, there.
-        hit = "a[" + std::to_string((r.length - 1) / 2) + "] = " + std::to_string(value);
+        hit = texts::found((r.length - 1) / 2, value);
         calls = 1;
     } else if (fromarray) {
         const Probe p = probe(whole, value);
         if (p.position != -1) {
-            hit = "a[" + std::to_string(p.position) + "] = " + std::to_string(value);
+            hit = texts::found(p.position, value);
         }
         calls = p.calls;
     } else {
@@ -235,25 +241,22 @@ void rundialogue(const Entries& r, std::mt19937& gen)
         calls = edgecalls(r.length, below);
     }
 
-    const std::string n = std::to_string(r.length);
-    std::vector<std::string> expected = {"Laenge des arrays: ",
-                                         "Wieviele Elemente sollen angezeigt werden? ",
-                                         "Quelliste:", ""};
+    std::vector<std::string> expected = {texts::lengthprompt, texts::countprompt,
+                                         texts::sourcelist, ""};
     for (int v : source) {
         expected.push_back(std::to_string(v));
     }
-    expected.insert(expected.end(), {"", "Sortierte Liste:", ""});
+    expected.insert(expected.end(), {"", texts::sortedlist, ""});
     for (int v : sorted) {
         expected.push_back(std::to_string(v));
     }
     expected.insert(expected.end(),
-                    {"", "gesuchtes Datenelement: ", hit, "",
-                     "Zeitaufwand zum Sortieren von " + n + " Elementen: <t> s",
-                     "Zeitaufwand zur Suche in " + n + " Elementen: <t> s",
-                     "# Aufrufe sort: " + std::to_string(2 * r.length - 1),
-                     "# Aufrufe merge: " + std::to_string(r.length - 1),
-                     "# Aufrufe binarysearch: " + std::to_string(calls), "",
-                     "press ENTER to leave "});
+                    {"", texts::searchprompt, hit, "",
+                     texts::sorttimeline(r.length) + "<t>" + texts::seconds,
+                     texts::searchtimeline(r.length) + "<t>" + texts::seconds,
+                     texts::sortcalls + std::to_string(2 * r.length - 1),
+                     texts::mergecalls + std::to_string(r.length - 1),
+                     texts::searchcalls + std::to_string(calls), "", texts::closingprompt});
     for (std::string& line : actual) {
         line = masktime(line);
     }
@@ -290,9 +293,8 @@ Times timedrun(int length, int shown)
     times.cpu = childrencpu() - cpustart;
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(0, outcome.status);
-    const std::string n = std::to_string(length);
-    const std::string sortline = "Zeitaufwand zum Sortieren von " + n + " Elementen: ";
-    const std::string searchline = "Zeitaufwand zur Suche in " + n + " Elementen: ";
+    const std::string sortline = texts::sorttimeline(length);
+    const std::string searchline = texts::searchtimeline(length);
     for (const std::string& line : outputlines(outcome.out)) {
         if (line.compare(0, sortline.size(), sortline) == 0) {
             times.sort = std::stod(line.substr(sortline.size()));
@@ -303,38 +305,62 @@ Times timedrun(int length, int shown)
     return times;
 }
 
+const int intmax = std::numeric_limits<int>::max();
+const Entries transcripts[] = {
+    {1, 1, Pick::present, "\n", false},       {2, 2, Pick::present, "\n", false},
+    {5, 5, Pick::present, "\n", false},       {8, 8, Pick::firstprobe, "\n", false},
+    {37, 37, Pick::above, "\n", false},       {100, 100, Pick::present, "\n", false},
+    {1000, 1000, Pick::present, "\n", false}, {64, 64, Pick::negative, "\n", false},
+    {5, 3, Pick::negative, "\n", false},      {9, 9, Pick::present, "\r\n", false},
+    {3, 10, Pick::negative, "\n", false},     {4, 5, Pick::negative, "\n", false},
+    {7, intmax, Pick::intmax, "\n", false},   {12, 12, Pick::intmin, "\r\n", false},
+    // Lengths where one element more or less changes the probe count.
+    {1023, 4, Pick::intmin, "\n", false},     {1024, 4, Pick::intmax, "\n", false},
+    {1024, 0, Pick::above, "\n", false},
+    {4, 0, Pick::negative, "\n", true},       {6, 6, Pick::above, "\r\n", true},
+};
+
+const Entries nothinglisted[] = {
+    {6, 0, Pick::negative, "\n", false},           {6, 0, Pick::above, "\r\n", false},
+    {6, -1, Pick::negative, "\n", false},          {6, -1, Pick::above, "\r\n", false},
+    {6, -2147483647 - 1, Pick::negative, "\n", false},
+    {6, -2147483647 - 1, Pick::above, "\r\n", false},
+};
+
+void PrintTo(const Entries& r, std::ostream* os)
+{
+    *os << describe(r);
+}
+
+std::string entriesname(const testing::TestParamInfo<Entries>& info)
+{
+    return casename(describe(info.param));
+}
+
 }  // namespace
 
-TEST(Dialogue, WritesTheExactTranscript)
+// A value picked from the array is drawn by a generator of each case's own.
+class WritesTheExactTranscript : public testing::TestWithParam<Entries> {};
+
+TEST_P(WritesTheExactTranscript, Case)
 {
     std::mt19937 gen(1);
-    const int intmax = std::numeric_limits<int>::max();
-    const Entries runs[] = {
-        {1, 1, Pick::present, "\n", false},       {2, 2, Pick::present, "\n", false},
-        {5, 5, Pick::present, "\n", false},       {8, 8, Pick::firstprobe, "\n", false},
-        {37, 37, Pick::above, "\n", false},       {100, 100, Pick::present, "\n", false},
-        {1000, 1000, Pick::present, "\n", false}, {64, 64, Pick::negative, "\n", false},
-        {5, 3, Pick::negative, "\n", false},      {9, 9, Pick::present, "\r\n", false},
-        {3, 10, Pick::negative, "\n", false},     {4, 5, Pick::negative, "\n", false},
-        {7, intmax, Pick::intmax, "\n", false},   {12, 12, Pick::intmin, "\r\n", false},
-        // Lengths where one element more or less changes the probe count.
-        {1023, 4, Pick::intmin, "\n", false},     {1024, 4, Pick::intmax, "\n", false},
-        {1024, 0, Pick::above, "\n", false},
-        {4, 0, Pick::negative, "\n", true},       {6, 6, Pick::above, "\r\n", true},
-    };
-    for (const Entries& r : runs) {
-        rundialogue(r, gen);
-    }
+    rundialogue(GetParam(), gen);
 }
 
-TEST(Dialogue, DisplayCountOfZeroOrBelowListsNothing)
+INSTANTIATE_TEST_SUITE_P(Dialogue, WritesTheExactTranscript, testing::ValuesIn(transcripts),
+                         entriesname);
+
+class DisplayCountOfZeroOrBelowListsNothing : public testing::TestWithParam<Entries> {};
+
+TEST_P(DisplayCountOfZeroOrBelowListsNothing, Case)
 {
     std::mt19937 gen(2);
-    for (int shown : {0, -1, -2147483647 - 1}) {
-        rundialogue({6, shown, Pick::negative, "\n", false}, gen);
-        rundialogue({6, shown, Pick::above, "\r\n", false}, gen);
-    }
+    rundialogue(GetParam(), gen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, DisplayCountOfZeroOrBelowListsNothing,
+                         testing::ValuesIn(nothinglisted), entriesname);
 
 // The figures are not judged for speed: only that each is clock() ticks of
 // its own call, in seconds, and what clock() counts on each system.
@@ -394,37 +420,48 @@ TEST(Dialogue, TimesTheSortAndTheSearchAlone)
         << " listed; the run took " << listings << " s CPU time more with the listings";
 }
 
-TEST(Dialogue, WaitsAtTheClosingPromptForALine)
+namespace {
+
+struct Lines {
+    const char* name;
+    const char* valueline;
+    const char* exitline;
+};
+const Lines closinglines[] = {
+    {"value line, exit line empty", "-5\n", "\n"},
+    {"value line, exit line with text", "-5\n", "some text\n"},
+    {"value line, exit line empty CR LF", "-5\n", "\r\n"},
+    {"value line CR LF, exit line empty", "-5\r\n", "\n"},
+    {"value line with a blank, exit line empty", "-5 \n", "\n"},
+    {"value line with a blank CR LF, exit line empty CR LF", "-5 \r\n", "\r\n"},
+};
+
+void PrintTo(const Lines& c, std::ostream* os)
 {
-    struct Lines {
-        const char* valueline;
-        const char* exitline;
-    };
-    const Lines cases[] = {
-        {"-5\n", "\n"},   {"-5\n", "some text\n"}, {"-5\n", "\r\n"},
-        {"-5\r\n", "\n"}, {"-5 \n", "\n"},         {"-5 \r\n", "\r\n"},
-    };
-    std::vector<std::unique_ptr<Child>> children;
-    for (const Lines& c : cases) {
-        children.push_back(std::make_unique<Child>());
-        children.back()->send(std::string("3\n3\n") + c.valueline);
-    }
-    for (size_t i = 0; i < children.size(); ++i) {
-        ASSERT_TRUE(children[i]->waitfortail("press ENTER to leave ")) << children[i]->out();
-    }
+    *os << c.name;
+}
+
+}  // namespace
+
+class WaitsAtTheClosingPromptForALine : public testing::TestWithParam<Lines> {};
+
+TEST_P(WaitsAtTheClosingPromptForALine, Case)
+{
+    const Lines& c = GetParam();
+    Child child;
+    child.send(std::string("3\n3\n") + c.valueline);
+    ASSERT_TRUE(child.waitfortail(texts::closingprompt)) << child.out();
     // Given time to end on its own, a program that does not wait would.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (size_t i = 0; i < children.size(); ++i) {
-        const Lines& c = cases[i];
-        SCOPED_TRACE(std::string("value line ") +
-                     (c.valueline[2] == ' ' ? "with a blank" : "") +
-                     (std::string(c.valueline).find('\r') != std::string::npos ? " CR LF" : "") +
-                     ", exit line " + (c.exitline[0] == 's' ? "with text" : "empty") +
-                     (c.exitline[0] == '\r' ? " CR LF" : ""));
-        EXPECT_TRUE(children[i]->running());
-        children[i]->send(c.exitline);
-        const Outcome outcome = children[i]->finish();
-        EXPECT_TRUE(outcome.exited);
-        EXPECT_EQ(0, outcome.status);
-    }
+    EXPECT_TRUE(child.running());
+    child.send(c.exitline);
+    const Outcome outcome = child.finish();
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(0, outcome.status);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, WaitsAtTheClosingPromptForALine,
+                         testing::ValuesIn(closinglines),
+                         [](const testing::TestParamInfo<Lines>& info) {
+                             return casename(info.param.name);
+                         });

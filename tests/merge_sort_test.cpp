@@ -7,8 +7,10 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "case_name.h"
 #include "harness/routines.h"
 
 namespace {
@@ -78,35 +80,50 @@ TEST(MergeSort, SortsEveryInputUpToLengthEight)
     }
 }
 
-TEST(MergeSort, CountsCallsForEveryShape)
+namespace {
+
+struct Shape {
+    const char* name;
+    int (*make)(int i, int n, std::mt19937& gen);
+};
+const Shape shapes[] = {
+    {"sorted", [](int i, int, std::mt19937&) { return i; }},
+    {"reversed", [](int i, int n, std::mt19937&) { return n - i; }},
+    {"all equal", [](int, int, std::mt19937&) { return 42; }},
+    {"random", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 1000000); }},
+    {"few distinct", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 3); }},
+    {"organ pipe", [](int i, int n, std::mt19937&) { return std::min(i, n - i); }},
+    {"sawtooth", [](int i, int, std::mt19937&) { return i % 7; }},
+};
+const int lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33,
+                       100, 255, 256, 257, 1000, 1023, 1024, 1025, 4097};
+
+void PrintTo(const Shape& shape, std::ostream* os)
 {
-    std::mt19937 gen(20261222);
-    struct Shape {
-        const char* name;
-        int (*make)(int i, int n, std::mt19937& gen);
-    };
-    const Shape shapes[] = {
-        {"sorted", [](int i, int, std::mt19937&) { return i; }},
-        {"reversed", [](int i, int n, std::mt19937&) { return n - i; }},
-        {"all equal", [](int, int, std::mt19937&) { return 42; }},
-        {"random", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 1000000); }},
-        {"few distinct", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 3); }},
-        {"organ pipe", [](int i, int n, std::mt19937&) { return std::min(i, n - i); }},
-        {"sawtooth", [](int i, int, std::mt19937&) { return i % 7; }},
-    };
-    const int lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33,
-                           100, 255, 256, 257, 1000, 1023, 1024, 1025, 4097};
-    for (const Shape& shape : shapes) {
-        for (int n : lengths) {
-            SCOPED_TRACE(std::string(shape.name) + ", n = " + std::to_string(n));
-            std::vector<int> v(n);
-            for (int i = 0; i < n; ++i) {
-                v[i] = shape.make(i, n, gen);
-            }
-            expectsortedlikereference(v);
-        }
-    }
+    *os << shape.name;
 }
+
+}  // namespace
+
+class CountsCallsForEveryShape : public testing::TestWithParam<std::tuple<Shape, int>> {};
+
+TEST_P(CountsCallsForEveryShape, Case)
+{
+    const auto& [shape, n] = GetParam();
+    std::mt19937 gen(20261222);
+    std::vector<int> v(n);
+    for (int i = 0; i < n; ++i) {
+        v[i] = shape.make(i, n, gen);
+    }
+    expectsortedlikereference(v);
+}
+
+INSTANTIATE_TEST_SUITE_P(MergeSort, CountsCallsForEveryShape,
+                         testing::Combine(testing::ValuesIn(shapes), testing::ValuesIn(lengths)),
+                         [](const auto& info) {
+                             return casename(std::string(std::get<0>(info.param).name) + " n " +
+                                             std::to_string(std::get<1>(info.param)));
+                         });
 
 TEST(MergeSort, OneElementOrEmptyRangeReturnsAtOnce)
 {
@@ -146,85 +163,119 @@ TEST(MergeSort, SortsSubRangeAndLeavesTheRestUntouched)
 // left run as long as the right one or one longer) up to 13 + 12: the
 // shortest merges, whose loop makes no step, the two-ended loop with an even
 // and an odd total, and loops of several steps. Guard elements on both sides must stay.
-TEST(Merge, JoinsEveryPairOfRunLengthsThatSortMakes)
+namespace {
+
+struct Pattern {
+    const char* name;
+    // Value of element i of the left (side 0) or right (side 1) run.
+    int (*make)(int side, int i, std::mt19937& gen);
+};
+const Pattern patterns[] = {
+    {"interleaved", [](int side, int i, std::mt19937&) { return 2 * i + side; }},
+    {"left below right", [](int side, int i, std::mt19937&) { return side * 100 + i; }},
+    {"left above right", [](int side, int i, std::mt19937&) { return (1 - side) * 100 + i; }},
+    {"all equal", [](int, int, std::mt19937&) { return 5; }},
+    {"left equal to right's first",
+     [](int side, int i, std::mt19937&) { return side == 0 ? 3 : 3 + i; }},
+    {"right equal to left's last",
+     [](int side, int i, std::mt19937&) { return side == 1 ? 9 : i; }},
+    {"random ties", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 4); }},
+    {"random",
+     [](int, int, std::mt19937& g) {
+         return static_cast<int>(static_cast<long long>(g()) + INT_MIN);
+     }},
+};
+
+void PrintTo(const Pattern& pattern, std::ostream* os)
+{
+    *os << pattern.name;
+}
+
+}  // namespace
+
+class JoinsEveryPairOfRunLengthsThatSortMakes : public testing::TestWithParam<Pattern> {};
+
+TEST_P(JoinsEveryPairOfRunLengthsThatSortMakes, Case)
 {
     std::mt19937 gen(7);
-    struct Pattern {
-        const char* name;
-        // Value of element i of the left (side 0) or right (side 1) run.
-        int (*make)(int side, int i, std::mt19937& gen);
-    };
-    const Pattern patterns[] = {
-        {"interleaved", [](int side, int i, std::mt19937&) { return 2 * i + side; }},
-        {"left below right", [](int side, int i, std::mt19937&) { return side * 100 + i; }},
-        {"left above right", [](int side, int i, std::mt19937&) { return (1 - side) * 100 + i; }},
-        {"all equal", [](int, int, std::mt19937&) { return 5; }},
-        {"left equal to right's first",
-         [](int side, int i, std::mt19937&) { return side == 0 ? 3 : 3 + i; }},
-        {"right equal to left's last",
-         [](int side, int i, std::mt19937&) { return side == 1 ? 9 : i; }},
-        {"random ties", [](int, int, std::mt19937& g) { return static_cast<int>(g() % 4); }},
-        {"random",
-         [](int, int, std::mt19937& g) {
-             return static_cast<int>(static_cast<long long>(g()) + INT_MIN);
-         }},
-    };
+    const Pattern& pattern = GetParam();
     const int guard = -777;
-    for (const Pattern& pattern : patterns) {
-        for (int nr = 1; nr <= 12; ++nr) {
-            for (int nl : {nr, nr + 1}) {
-                SCOPED_TRACE(std::string(pattern.name) + ", runs of " + std::to_string(nl) +
-                             " and " + std::to_string(nr));
-                // Random patterns draw afresh for each pair, so repeat them.
-                for (int draw = 0; draw < 20; ++draw) {
-                    std::vector<int> left(nl), right(nr);
-                    for (int i = 0; i < nl; ++i) {
-                        left[i] = pattern.make(0, i, gen);
-                    }
-                    for (int i = 0; i < nr; ++i) {
-                        right[i] = pattern.make(1, i, gen);
-                    }
-                    std::sort(left.begin(), left.end());
-                    std::sort(right.begin(), right.end());
-
-                    std::vector<int> v(2, guard);
-                    v.insert(v.end(), left.begin(), left.end());
-                    v.insert(v.end(), right.begin(), right.end());
-                    v.insert(v.end(), 2, guard);
-                    std::vector<int> expected(2, guard);
-                    std::merge(left.begin(), left.end(), right.begin(), right.end(),
-                               std::back_inserter(expected));
-                    expected.insert(expected.end(), 2, guard);
-
-                    const int y0 = y, z0 = z;
-                    merge(v, 2, 2 + nl - 1, 2 + nl + nr - 1);
-                    ASSERT_EQ(expected, v) << "left " << describe(left) << "right "
-                                           << describe(right);
-                    EXPECT_EQ(1, y - y0);
-                    EXPECT_EQ(0, z - z0);
+    for (int nr = 1; nr <= 12; ++nr) {
+        for (int nl : {nr, nr + 1}) {
+            SCOPED_TRACE(std::string(pattern.name) + ", runs of " + std::to_string(nl) +
+                         " and " + std::to_string(nr));
+            // Random patterns draw afresh for each pair, so repeat them.
+            for (int draw = 0; draw < 20; ++draw) {
+                std::vector<int> left(nl), right(nr);
+                for (int i = 0; i < nl; ++i) {
+                    left[i] = pattern.make(0, i, gen);
                 }
+                for (int i = 0; i < nr; ++i) {
+                    right[i] = pattern.make(1, i, gen);
+                }
+                std::sort(left.begin(), left.end());
+                std::sort(right.begin(), right.end());
+
+                std::vector<int> v(2, guard);
+                v.insert(v.end(), left.begin(), left.end());
+                v.insert(v.end(), right.begin(), right.end());
+                v.insert(v.end(), 2, guard);
+                std::vector<int> expected(2, guard);
+                std::merge(left.begin(), left.end(), right.begin(), right.end(),
+                           std::back_inserter(expected));
+                expected.insert(expected.end(), 2, guard);
+
+                const int y0 = y, z0 = z;
+                merge(v, 2, 2 + nl - 1, 2 + nl + nr - 1);
+                ASSERT_EQ(expected, v) << "left " << describe(left) << "right "
+                                       << describe(right);
+                EXPECT_EQ(1, y - y0);
+                EXPECT_EQ(0, z - z0);
             }
         }
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Merge, JoinsEveryPairOfRunLengthsThatSortMakes,
+                         testing::ValuesIn(patterns),
+                         [](const testing::TestParamInfo<Pattern>& info) {
+                             return casename(info.param.name);
+                         });
+
 // With assertions on, runs that sort never hands over stop the program
 // rather than being merged wrongly.
-TEST(MergeDeathTest, RefusesRunsThatSortNeverMakes)
+namespace {
+
+struct Runs {
+    int lo, mid, hi;
+};
+const Runs lopsided[] = {{0, 0, 2}, {0, 2, 3}, {0, 1, 4}, {1, 3, 4}, {0, 2, 5}};
+
+void PrintTo(const Runs& runs, std::ostream* os)
+{
+    *os << runs.lo << ".." << runs.mid << ".." << runs.hi;
+}
+
+}  // namespace
+
+// A suite whose name ends in DeathTest runs before the others.
+class MergeDeathTest : public testing::TestWithParam<Runs> {};
+
+TEST_P(MergeDeathTest, RefusesRunsThatSortNeverMakes)
 {
 #ifdef NDEBUG
     GTEST_SKIP() << "assertions are off in this build";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Runs {
-        int lo, mid, hi;
-    };
-    const Runs lopsided[] = {{0, 0, 2}, {0, 2, 3}, {0, 1, 4}, {1, 3, 4}, {0, 2, 5}};
-    for (const Runs& runs : lopsided) {
-        SCOPED_TRACE(std::to_string(runs.lo) + ".." + std::to_string(runs.mid) + ".." +
-                     std::to_string(runs.hi));
-        std::vector<int> v{1, 2, 3, 4, 5};
-        EXPECT_DEATH(merge(v, runs.lo, runs.mid, runs.hi), "nl == nr");
-    }
+    const Runs& runs = GetParam();
+    std::vector<int> v{1, 2, 3, 4, 5};
+    EXPECT_DEATH(merge(v, runs.lo, runs.mid, runs.hi), "nl == nr");
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Lopsided, MergeDeathTest, testing::ValuesIn(lopsided),
+                         [](const testing::TestParamInfo<Runs>& info) {
+                             return casename("lo " + std::to_string(info.param.lo) + " mid " +
+                                             std::to_string(info.param.mid) + " hi " +
+                                             std::to_string(info.param.hi));
+                         });
