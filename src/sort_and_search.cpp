@@ -30,11 +30,14 @@
 //
 //   press ENTER to leave
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -155,11 +158,27 @@ int binarysearch(int value, const std::vector<int>& a, int lo, int hi)
     return binarysearch(value, a, mid + 1, hi);
 }
 
-// Starts a message to the user on standard error, which the caller ends
-// with std::endl.
-std::ostream& complain()
+// Writes a message to the user on standard error: "sort_and_search: ", then
+// text formatted as printf formats it with the arguments, then a line end.
+// The line goes out with one write, so a write that fails loses the whole
+// message rather than its end. It is put together on the stack, since a
+// message that memory ran short must not need any.
+void complain(const char* text, ...)
 {
-    return std::cerr << "sort_and_search: ";
+    char line[256] = "sort_and_search: ";
+    const std::size_t start = std::strlen(line);
+    // Room is left for the line end.
+    const std::size_t room = sizeof line - start - 1;
+    std::va_list numbers;
+    va_start(numbers, text);
+    const int written = std::vsnprintf(line + start, room, text, numbers);
+    va_end(numbers);
+    std::size_t end = start;
+    if (written > 0) {
+        end += std::min(static_cast<std::size_t>(written), room - 1);
+    }
+    line[end++] = '\n';
+    std::cerr.write(line, static_cast<std::streamsize>(end)) << std::flush;
 }
 
 // True while standard output takes what is written; otherwise says so.
@@ -168,7 +187,7 @@ bool outputok()
     if (std::cout) {
         return true;
     }
-    complain() << "Die Ausgabe konnte nicht geschrieben werden." << std::endl;
+    complain("Die Ausgabe konnte nicht geschrieben werden.");
     return false;
 }
 
@@ -185,7 +204,7 @@ bool endline()
 void stopreading(const char* why)
 {
     if (endline()) {
-        complain() << why << std::endl;
+        complain("%s", why);
     }
 }
 
@@ -248,12 +267,12 @@ bool readint(const char* prompt, int min, int max, int& value)
         if (std::cin.eof() && !std::ferror(stdin) && !endline()) {
             return false;
         }
-        complain() << "Bitte eine ganze Zahl";
         // Bounds as wide as int itself would only puzzle the reader.
         if (min != std::numeric_limits<int>::min() || max != std::numeric_limits<int>::max()) {
-            std::cerr << " von " << min << " bis " << max;
+            complain("Bitte eine ganze Zahl von %d bis %d eingeben.", min, max);
+        } else {
+            complain("Bitte eine ganze Zahl eingeben.");
         }
-        std::cerr << " eingeben." << std::endl;
     }
 }
 
@@ -314,8 +333,7 @@ int main()
     try {
         a.resize(static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
-        complain() << "Der Speicher reicht nicht fuer ein array der Laenge " << length << "."
-                   << std::endl;
+        complain("Der Speicher reicht nicht fuer ein array der Laenge %d.", length);
         // The message must stay readable as long as a report would.
         waitforenter();
         return 1;
@@ -348,9 +366,9 @@ int main()
     try {
         sort(a, 0, static_cast<int>(a.size()) - 1);
     } catch (const std::bad_alloc&) {
-        complain() << "Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
-                      "Sortieren des arrays der Laenge "
-                   << length << "." << std::endl;
+        complain("Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
+                 "Sortieren des arrays der Laenge %d.",
+                 length);
         waitforenter();
         return 1;
     }
