@@ -259,12 +259,13 @@ bool readint(const char* prompt, int min, int max, int& value)
             return false;
         }
         // The refused entry's line is dropped first, to learn how it ended: an
-        // entry that the end of the input cut off, rather than a line end,
-        // leaves a terminal's cursor behind the typed text, so the message
-        // goes on a line of its own, as the one on the end of the input does.
+        // entry that the end of the input or a failed read cut off, rather
+        // than a line end, leaves a terminal's cursor behind the typed text,
+        // so the message goes on a line of its own, as the one on the end of
+        // the input does. A failed read is reported at the next entry.
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        if (std::cin.eof() && !std::ferror(stdin) && !endline()) {
+        if (std::cin.eof() && !endline()) {
             return false;
         }
         // Bounds as wide as int itself would only puzzle the reader.
@@ -280,7 +281,8 @@ bool readint(const char* prompt, int min, int max, int& value)
 // console window opened for this run closes when the program ends, and what
 // it wrote last must stay readable until the user is done. True once a line
 // or the end of the input ends the wait; false, with a message, when the
-// prompt cannot be written or the input cannot be read.
+// prompt or the line end after the end of the input cannot be written, or
+// the input cannot be read.
 bool waitforenter()
 {
     std::cout << std::endl << "press ENTER to leave " << std::flush;
@@ -294,7 +296,12 @@ bool waitforenter()
     // kept. An input that has ended leaves nobody to wait for.
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    return !readfailed();
+    if (readfailed()) {
+        return false;
+    }
+    // At a terminal the end of the input is typed without a line end, which
+    // would leave the shell's prompt behind this one.
+    return !std::cin.eof() || endline();
 }
 
 // Sets how the C library serves the run copies; called before anything is

@@ -68,7 +68,10 @@ TEST(OutOfMemory, SaysSoAndEndsWithStatusOne)
             ASSERT_TRUE(outcome.exited);
             EXPECT_EQ(1, outcome.status);
             EXPECT_EQ(s.message, outcome.err);
-            EXPECT_TRUE(endswith(outcome.out, s.tail)) << outcome.out;
+            // An input that has ended leaves the prompt's line open: the
+            // program ends it.
+            EXPECT_TRUE(endswith(outcome.out, s.tail + std::string(rest.empty() ? "\n" : "")))
+                << outcome.out;
             EXPECT_EQ(s.listed, outcome.out.find("Quelliste:") != std::string::npos)
                 << outcome.out;
             EXPECT_EQ(std::string::npos, outcome.out.find("Sortierte Liste:")) << outcome.out;
