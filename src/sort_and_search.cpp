@@ -313,8 +313,14 @@ void tuneallocator()
     // returns. Left to itself, glibc would map the largest copies (above
     // 128 KiB) from the system and hand free memory at the top of its heap
     // back, so the largest merges would have their memory mapped and touched
-    // anew each time. Copies of up to 32 MiB, and free memory up to that
-    // much, stay in the program's heap instead, for the next merge to use.
+    // anew each time. With both thresholds at 32 MiB, glibc maps a block
+    // only once the block, with its 8-byte header and rounded up to 16
+    // bytes, reaches 32 MiB, and keeps free memory at the top of the heap
+    // while it is less than that. So a copy of up to 8388602 values
+    // (32 MiB less 24 bytes) stays in the program's heap, for the next merge
+    // to use; one of 8388603 values or more is mapped from the system, as
+    // strace -e trace=mmap shows: a sort of 16777204 values maps only the
+    // array, one of 16777205 the larger of the last merge's copies too.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
