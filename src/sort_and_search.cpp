@@ -30,11 +30,14 @@
 //
 //   press ENTER to leave
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -155,11 +158,27 @@ int binarysearch(int value, const std::vector<int>& a, int lo, int hi)
     return binarysearch(value, a, mid + 1, hi);
 }
 
-// Starts a message to the user on standard error, which the caller ends
-// with std::endl.
-std::ostream& complain()
+// Writes a message to the user on standard error: "sort_and_search: ", then
+// text formatted as printf formats it with the arguments, then a line end.
+// The line goes out with one write, so a write that fails loses the whole
+// message rather than its end. It is put together on the stack, since a
+// message that memory ran short must not need any.
+void complain(const char* text, ...)
 {
-    return std::cerr << "sort_and_search: ";
+    char line[256] = "sort_and_search: ";
+    const std::size_t start = std::strlen(line);
+    // Room is left for the line end.
+    const std::size_t room = sizeof line - start - 1;
+    std::va_list numbers;
+    va_start(numbers, text);
+    const int written = std::vsnprintf(line + start, room, text, numbers);
+    va_end(numbers);
+    std::size_t end = start;
+    if (written > 0) {
+        end += std::min(static_cast<std::size_t>(written), room - 1);
+    }
+    line[end++] = '\n';
+    std::cerr.write(line, static_cast<std::streamsize>(end)) << std::flush;
 }
 
 // True while standard output takes what is written; otherwise says so.
@@ -168,7 +187,7 @@ bool outputok()
     if (std::cout) {
         return true;
     }
-    complain() << "Die Ausgabe konnte nicht geschrieben werden." << std::endl;
+    complain("Die Ausgabe konnte nicht geschrieben werden.");
     return false;
 }
 
@@ -185,7 +204,7 @@ bool endline()
 void stopreading(const char* why)
 {
     if (endline()) {
-        complain() << why << std::endl;
+        complain("%s", why);
     }
 }
 
@@ -240,20 +259,21 @@ bool readint(const char* prompt, int min, int max, int& value)
             return false;
         }
         // The refused entry's line is dropped first, to learn how it ended: an
-        // entry that the end of the input cut off, rather than a line end,
-        // leaves a terminal's cursor behind the typed text, so the message
-        // goes on a line of its own, as the one on the end of the input does.
+        // entry that the end of the input or a failed read cut off, rather
+        // than a line end, leaves a terminal's cursor behind the typed text,
+        // so the message goes on a line of its own, as the one on the end of
+        // the input does. A failed read is reported at the next entry.
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        if (std::cin.eof() && !std::ferror(stdin) && !endline()) {
+        if (std::cin.eof() && !endline()) {
             return false;
         }
-        complain() << "Bitte eine ganze Zahl";
         // Bounds as wide as int itself would only puzzle the reader.
         if (min != std::numeric_limits<int>::min() || max != std::numeric_limits<int>::max()) {
-            std::cerr << " von " << min << " bis " << max;
+            complain("Bitte eine ganze Zahl von %d bis %d eingeben.", min, max);
+        } else {
+            complain("Bitte eine ganze Zahl eingeben.");
         }
-        std::cerr << " eingeben." << std::endl;
     }
 }
 
@@ -261,7 +281,8 @@ bool readint(const char* prompt, int min, int max, int& value)
 // console window opened for this run closes when the program ends, and what
 // it wrote last must stay readable until the user is done. True once a line
 // or the end of the input ends the wait; false, with a message, when the
-// prompt cannot be written or the input cannot be read.
+// prompt or the line end after the end of the input cannot be written, or
+// the input cannot be read.
 bool waitforenter()
 {
     std::cout << std::endl << "press ENTER to leave " << std::flush;
@@ -275,7 +296,12 @@ bool waitforenter()
     // kept. An input that has ended leaves nobody to wait for.
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    return !readfailed();
+    if (readfailed()) {
+        return false;
+    }
+    // At a terminal the end of the input is typed without a line end, which
+    // would leave the shell's prompt behind this one.
+    return !std::cin.eof() || endline();
 }
 
 // Sets how the C library serves the run copies; called before anything is
@@ -287,8 +313,14 @@ void tuneallocator()
     // returns. Left to itself, glibc would map the largest copies (above
     // 128 KiB) from the system and hand free memory at the top of its heap
     // back, so the largest merges would have their memory mapped and touched
-    // anew each time. Copies of up to 32 MiB, and free memory up to that
-    // much, stay in the program's heap instead, for the next merge to use.
+    // anew each time. With both thresholds at 32 MiB, glibc maps a block
+    // only once the block, with its 8-byte header and rounded up to 16
+    // bytes, reaches 32 MiB, and keeps free memory at the top of the heap
+    // while it is less than that. So a copy of up to 8388602 values
+    // (32 MiB less 24 bytes) stays in the program's heap, for the next merge
+    // to use; one of 8388603 values or more is mapped from the system, as
+    // strace -e trace=mmap shows: a sort of 16777204 values maps only the
+    // array, one of 16777205 the larger of the last merge's copies too.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
@@ -314,8 +346,7 @@ int main()
     try {
         a.resize(static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
-        complain() << "Der Speicher reicht nicht fuer ein array der Laenge " << length << "."
-                   << std::endl;
+        complain("Der Speicher reicht nicht fuer ein array der Laenge %d.", length);
         // The message must stay readable as long as a report would.
         waitforenter();
         return 1;
@@ -348,9 +379,9 @@ int main()
     try {
         sort(a, 0, static_cast<int>(a.size()) - 1);
     } catch (const std::bad_alloc&) {
-        complain() << "Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
-                      "Sortieren des arrays der Laenge "
-                   << length << "." << std::endl;
+        complain("Der Speicher reicht nicht fuer die Kopien der Teillisten beim "
+                 "Sortieren des arrays der Laenge %d.",
+                 length);
         waitforenter();
         return 1;
     }

@@ -131,9 +131,7 @@ const Case cases[] = {
     // follows, and then the end is reported.
     {"ends within a length beyond int", "99999999999", 1, L + inputended, lengthprompt, 2, false},
     {"ends after a lone minus", "4\n0\n-", 1, N + inputended, searchprompt, 2, false},
-    // The input ends at the closing prompt: as after ENTER.
-    {"ends at the exit prompt", "4\n0\n-5\n", 0, "", "", 0, true},
-    {"value without line end", "4\n0\n-5", 0, "", "", 0, true},
+    // The input that ends at the closing prompt: OpenLine.
 };
 
 void PrintTo(const Case& c, std::ostream* os)

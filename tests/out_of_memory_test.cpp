@@ -94,7 +94,10 @@ TEST_P(SaysSoAndEndsWithStatusOne, Case)
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(1, outcome.status);
     EXPECT_EQ(s.message, outcome.err);
-    EXPECT_TRUE(endswith(outcome.out, s.tail)) << outcome.out;
+    // An input that has ended leaves the prompt's line open: the program
+    // ends it.
+    const bool ended = std::string(std::get<1>(GetParam()).input).empty();
+    EXPECT_TRUE(endswith(outcome.out, s.tail + (ended ? "\n" : ""))) << outcome.out;
     EXPECT_EQ(s.listed, outcome.out.find(texts::sourcelist) != std::string::npos)
         << outcome.out;
     EXPECT_EQ(std::string::npos, outcome.out.find(texts::sortedlist)) << outcome.out;
