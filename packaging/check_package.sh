@@ -1,19 +1,12 @@
 #!/usr/bin/env bash
-# ARCHIVE: meets a package as its user does. Checks its name; that it holds
-# exactly the program, the guides README.txt and LIESMICH.txt, the teacher's
-# page LEHRKRAFT.txt, the learner's page numbers.md with its picture
-# sort_growth.png, the program's source sort_and_search.cpp and
-# LICENSE.txt, laid out as its platform unpacks it (a .zip with its files at
-# its top, since Extract All unpacks into a folder named like the ZIP; a
-# .tar.gz in one top folder of its name, since tar unpacks where it is
-# started); unpacks it so into a path with a space in it; checks that the
-# texts are UTF-8 with that platform's line ends, those of the ZIP's .txt
-# and .md files behind a byte order mark (for Notepad), with no @NAME@ left
-# unconfigured; that the picture, the source and the licence are the
-# repository's; that every relative link of numbers.md leads to a file of
-# the archive; and runs the unpacked program through one whole dialogue:
-# natively from a .tar.gz, under Wine in a prefix of its own from a .zip.
-# What the guides say of the program is held to it by tests/guides_test.cpp.
+# ARCHIVE: meets a package as its user does: its name; exactly its files,
+# laid out as its platform unpacks it (the ZIP's at its top, as Extract All
+# unpacks into a folder named like it; the tarball's in one top folder of
+# its name); its texts UTF-8 with the platform's line ends, the ZIP's .txt
+# and .md behind a byte order mark, no @NAME@ left; picture, source and
+# licence the repository's; numbers.md's links; and one whole dialogue of
+# the unpacked program, under Wine for the ZIP. What the guides say of the
+# program is held to it by tests/guides_test.cpp.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,13 +31,14 @@ done
 
 tmp=$(mktemp -d)
 wineserver=
+# Stops the Wine server and waits for it to be gone, so that nothing of a
+# prefix outlives its use.
+stopwine() {
+    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+    "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+}
 cleanup() {
-    if [ -n "$wineserver" ]; then
-        # Waits for the server to be gone, so that nothing of this prefix
-        # outlives the check.
-        "$wineserver" -k </dev/null >/dev/null 2>&1 || true
-        "$wineserver" -w </dev/null >/dev/null 2>&1 || true
-    fi
+    [ -z "$wineserver" ] || stopwine
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -80,10 +74,7 @@ files=$(grep -v '/$' <<<"$entries" | sort)
     fail "$(printf 'holds the files\n%s\ninstead of\n%s' "$files" "$expected")"
 # Folders only on the way to those files: no empty one.
 folders=$(while read -r path; do
-    while [[ $path == */* ]]; do
-        path=${path%/*}
-        echo "$path/"
-    done
+    while [[ $path == */* ]]; do path=${path%/*} && echo "$path/"; done
 done <<<"$expected" | sort -u)
 if extra=$(grep '/$' <<<"$entries" | grep -vxF "$folders"); then
     fail "$(printf 'holds folders that lead to none of its files:\n%s' "$extra")"
@@ -97,17 +88,13 @@ check_text() {
     [ -s "$file" ] || fail "$1 is empty"
     [ "$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "the last line of $1 has no line end"
     iconv -f UTF-8 -t UTF-8 "$file" >/dev/null 2>&1 || fail "$1 is not UTF-8"
-    if LC_ALL=C grep -q "[[:cntrl:]]" <(tr -d '\t\r\n' <"$file"); then
-        fail "$1 holds control characters"
-    fi
+    ! LC_ALL=C grep -q "[[:cntrl:]]" <(tr -d '\t\r\n' <"$file") || fail "$1 holds control characters"
     want=no has=no
     [ "$platform" = win64 ] && [[ $1 == *.txt || $1 == *.md ]] && want=yes
     [ "$(head -c 3 "$file")" = "$bom" ] && has=yes
     [ "$has" = "$want" ] || fail "$1 $([ $want = yes ] && echo 'lacks' || echo 'starts with') the UTF-8 byte order mark"
     ! LC_ALL=C grep -q "$bom" <(tail -c +4 "$file") || fail "$1 holds a byte order mark past its start"
-    lines=$(tr -cd '\n' <"$file" | wc -c)
-    crs=$(tr -cd '\r' <"$file" | wc -c)
-    crlfs=$(grep -c $'\r$' "$file" || true)
+    lines=$(tr -cd '\n' <"$file" | wc -c) crs=$(tr -cd '\r' <"$file" | wc -c) crlfs=$(grep -c $'\r$' "$file" || true)
     if [ "$platform" = win64 ]; then
         [ "$crs" -eq "$lines" ] && [ "$crlfs" -eq "$lines" ] ||
             fail "$1: $crlfs of $lines lines end in CR LF, $crs CR in all"
@@ -118,9 +105,7 @@ check_text() {
         fail "$1 holds placeholders that were not configured: $(tr '\n' ' ' <<<"$unset")"
     fi
 }
-for text in "${texts[@]}"; do
-    check_text "$text"
-done
+for text in "${texts[@]}"; do check_text "$text"; done
 # FILE is the repository's SOURCE but for the line ends and the mark.
 same() {
     sed "1s/^$bom//" "$root/$docdir$1" | tr -d '\r' | cmp -s - "$here/../$2" ||
@@ -145,9 +130,7 @@ links=$(tr -d '\r' <"$root/${docdir}numbers.md" | awk '
     }')
 archiveroot=$(realpath "$root")
 while IFS= read -r target; do
-    target=${target%% \"*} # a title may follow the target,
-    target=${target#<}     # which may stand in angle brackets
-    target=${target%>}
+    target=${target%% \"*} target=${target#<} target=${target%>} # a title; <target>
     case $target in
     '' | '#'* | http://* | https://*) continue ;;
     /*) fail "numbers.md links to $target, outside the archive" ;;
@@ -193,8 +176,7 @@ if [ "$platform" = win64 ]; then
         [ "$status" -ne 0 ] && [ ! -s "$tmp/output" ] && [ "$try" = 1 ] || break
         echo "check_package: $name: try $try under Wine ended with status $status:" \
             "$(cat "$tmp/errors"); trying once more" >&2
-        "$wineserver" -k </dev/null >/dev/null 2>&1 || true
-        "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+        stopwine
         rm -rf "$WINEPREFIX"
     done
 else
