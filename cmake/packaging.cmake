@@ -41,7 +41,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 file(READ ${PROJECT_SOURCE_DIR}/packaging/sample_run.txt SAMPLE_RUN)
 string(REPLACE "\r\n" "\n" SAMPLE_RUN "${SAMPLE_RUN}")
 string(REGEX REPLACE "\n$" "" SAMPLE_RUN "${SAMPLE_RUN}")
-string(REGEX REPLACE "(^|\n)([^\n])" "\\1    \\2" SAMPLE_RUN "${SAMPLE_RUN}")
+string(REPLACE "\n" "\n    " SAMPLE_RUN "    ${SAMPLE_RUN}")
+string(REPLACE "    \n" "\n" SAMPLE_RUN "${SAMPLE_RUN}")
 # The texts are UTF-8 (the German ones with ä, ö, ü and ß). Without a byte
 # order mark, Notepad guesses a file's encoding from its bytes, and before
 # Windows 10 version 1903 falls back to the system's legacy code page; with

@@ -274,6 +274,20 @@ TEST(Guides, SampleRunIsOneTheProgramPrints)
         << "packaging/sample_run.txt is not what the program prints for its inputs";
 }
 
+// The guides for the student show that run, as @SAMPLE_RUN@ inserts it:
+// each line indented by four blanks, the empty ones left empty.
+TEST(Guides, ShowTheSampleRun)
+{
+    std::string block;
+    for (const std::string& line : samplerun()) {
+        block += (line.empty() ? "" : "    " + line) + "\n";
+    }
+    for (const char* guide : {"README.txt", "LIESMICH.txt"}) {
+        const std::string text = readtext(std::string(SORT_AND_SEARCH_GUIDES) + "/" + guide);
+        EXPECT_NE(std::string::npos, text.find("\n" + block)) << guide << " does not show\n" << block;
+    }
+}
+
 // Every »…« span of the configured guides is part of a line the program wrote.
 TEST(Guides, QuoteOnlyWhatTheProgramWrites)
 {
