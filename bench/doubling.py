@@ -3,7 +3,7 @@ output: for every length from 1 to 16 the calls of sort, merge and (for -5,
 below every value, and 1000000, above them all) binarysearch beside what they
 should be; for n doubling from 2^FROM to 2^TO the median sort time T of
 ROUNDS runs (each started by /usr/bin/time) and how it grows, with the minor
-page faults per element. T(n) = c n log2 n + d n (doc/numbers.md derives it)
+page faults per element. T(n) = c n log2 n + d n (doc/numbers.md.in derives it)
 is fitted by least squares of T/n against log2 n on the fastest run of each
 length, the one the machine slowed least: over all lengths, and over the
 steady ones, whose runs fault in at most 1.25 times the fewest pages per

@@ -1,5 +1,6 @@
 # The downloads: the program, its guide in English (README.txt) and in
-# German (LIESMICH.txt), the learner's page numbers.md with its picture
+# German (LIESMICH.txt), the German teacher's page LEHRKRAFT.txt, the
+# learner's page numbers.md with its picture
 # sort_growth.png, the program's source sort_and_search.cpp and the
 # licence, packed by CPack as a ZIP for Windows and a .tar.gz for Linux
 # (the windows-package and package presets), each named with the version
@@ -29,30 +30,64 @@ else()
 endif()
 
 set(sort_and_search_docs ${PROJECT_BINARY_DIR}/package-docs)
-configure_file(packaging/README.txt.in ${sort_and_search_docs}/README.txt
-               @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
-configure_file(packaging/LIESMICH.txt.in ${sort_and_search_docs}/LIESMICH.txt
-               @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
-configure_file(LICENSE ${sort_and_search_docs}/LICENSE.txt
-               @ONLY NEWLINE_STYLE ${sort_and_search_newlines})
-# The learner's page goes beside the guides that point to it, and the
-# program's source beside the page that quotes it: both are read as text, so
-# they are copied as they are but for the line ends (configure_file would
-# replace anything in them that looks like @NAME@).
-function(sort_and_search_copy_text source name)
+# The exercise's lengths and every figure derived from them or measured at
+# them, as EXERCISE_* variables (written by packaging/exercise.py), and the
+# one sample run, each line indented by four blanks, as SAMPLE_RUN: both go
+# into the guides, the teacher's page and numbers.md as @NAME@.
+include(${PROJECT_SOURCE_DIR}/packaging/exercise.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/packaging/exercise.cmake
+             ${PROJECT_SOURCE_DIR}/packaging/sample_run.txt)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/sample_run.txt SAMPLE_RUN)
+string(REPLACE "\r\n" "\n" SAMPLE_RUN "${SAMPLE_RUN}")
+string(REGEX REPLACE "\n$" "" SAMPLE_RUN "${SAMPLE_RUN}")
+string(REPLACE "\n" "\n    " SAMPLE_RUN "    ${SAMPLE_RUN}")
+string(REPLACE "    \n" "\n" SAMPLE_RUN "${SAMPLE_RUN}")
+# The texts are UTF-8 (the German ones with ä, ö, ü and ß). Without a byte
+# order mark, Notepad guesses a file's encoding from its bytes, and before
+# Windows 10 version 1903 falls back to the system's legacy code page; with
+# the mark, every Notepad of Windows 10 and 11 reads UTF-8 (derived from
+# Notepad's documented behaviour; seen here only under Wine). So the ZIP's
+# .txt and .md copies start with the mark; the tarball's are plain UTF-8,
+# as a Linux terminal and editor expect.
+if(sort_and_search_newlines STREQUAL CRLF)
+  string(ASCII 239 187 191 sort_and_search_bom)
+else()
+  set(sort_and_search_bom "")
+endif()
+# SOURCE -> the package's NAME with the platform's line ends: @NAME@
+# replaced when CONFIGURE is given, else copied as it is; the byte order
+# mark in front when BOM is given.
+function(sort_and_search_text source name)
+  cmake_parse_arguments(PARSE_ARGV 2 text "CONFIGURE;BOM" "" "")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-  file(READ ${source} text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  if(sort_and_search_newlines STREQUAL CRLF)
-    string(REPLACE "\n" "\r\n" text "${text}")
+  file(READ ${source} content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  if(text_BOM)
+    set(content "${sort_and_search_bom}${content}")
   endif()
-  file(WRITE ${sort_and_search_docs}/${name} "${text}")
+  # Replaced in the string, not by configure_file, which would leave the
+  # line ends of a replaced text of several lines as they are.
+  if(text_CONFIGURE)
+    string(CONFIGURE "${content}" content @ONLY)
+  endif()
+  if(sort_and_search_newlines STREQUAL CRLF)
+    string(REPLACE "\n" "\r\n" content "${content}")
+  endif()
+  file(WRITE ${sort_and_search_docs}/${name} "${content}")
 endfunction()
-sort_and_search_copy_text(${PROJECT_SOURCE_DIR}/doc/numbers.md numbers.md)
-sort_and_search_copy_text(${PROJECT_SOURCE_DIR}/src/sort_and_search.cpp sort_and_search.cpp)
+sort_and_search_text(${PROJECT_SOURCE_DIR}/packaging/README.txt.in README.txt CONFIGURE BOM)
+sort_and_search_text(${PROJECT_SOURCE_DIR}/packaging/LIESMICH.txt.in LIESMICH.txt CONFIGURE BOM)
+sort_and_search_text(${PROJECT_SOURCE_DIR}/packaging/LEHRKRAFT.txt.in LEHRKRAFT.txt CONFIGURE BOM)
+# The learner's page goes beside the guides that point to it, and the
+# program's source beside the page that quotes it.
+sort_and_search_text(${PROJECT_SOURCE_DIR}/doc/numbers.md.in numbers.md CONFIGURE BOM)
+sort_and_search_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt BOM)
+sort_and_search_text(${PROJECT_SOURCE_DIR}/src/sort_and_search.cpp sort_and_search.cpp)
 # The picture numbers.md shows goes beside it, under the name its link
 # gives; install copies it byte for byte.
 install(FILES ${sort_and_search_docs}/README.txt ${sort_and_search_docs}/LIESMICH.txt
+              ${sort_and_search_docs}/LEHRKRAFT.txt
               ${sort_and_search_docs}/numbers.md ${PROJECT_SOURCE_DIR}/doc/sort_growth.png
               ${sort_and_search_docs}/sort_and_search.cpp ${sort_and_search_docs}/LICENSE.txt
         DESTINATION ${sort_and_search_docdir})
