@@ -63,6 +63,8 @@ TEST(NumbersPage, CodeBlocksAreRunsOfTheSource)
 {
     const std::vector<std::string> source = readlines(SORT_AND_SEARCH_SOURCE);
     const std::vector<Block> blocks = cppblocks(readlines(SORT_AND_SEARCH_NUMBERS));
+    // The page shows merge's loop; a block that lost its tag would go unchecked.
+    ASSERT_FALSE(blocks.empty()) << "numbers.md shows no ```cpp block of the source";
     for (const Block& block : blocks) {
         // The longest stretch of the block that some run of the source holds,
         // from the block's first line: where it ends is where the copy strays.
