@@ -83,19 +83,21 @@ def passes(group):  # a row a pass: when, where, how, the medians at the first a
 def spans(group):  # the range of the quotients, Linux and Wine apart, as a line each
     lines = []
     for label, kind in (("Linux", False), ("Wine", True)):
-        q = [quotient(runs)[0] for about, runs in group if wine(about) == kind]
-        q = [v for v in q if v is not None]
+        found = [quotient(runs) for about, runs in group if wine(about) == kind]
+        q = [f[0] for f in found if f[0] is not None]
         if q:
-            lines.append(f"{label}: {len(q)} pass(es), quotient {min(q):.1f} to {max(q):.1f}")
+            lines.append(f"{label}: {len(found)} pass(es), quotient {min(q):.1f} to {max(q):.1f}, "
+                         f"{sum(f[3] == 'n log n' for f in found)} nearer n log n")
     return lines
 
-def summary(group):
-    lengths = {tuple(lib.lengths(runs, "program")) for _, runs in group}
-    if len(lengths) > 1:
-        return passes(group) + "\n\nthe passes differ in their lengths: no range over them"
-    _, linear, nlogn, _ = quotient(group[0][1])
-    return "\n".join([passes(group), "", f"growth like n predicts {linear:.0f}, like n log n {nlogn:.1f}:",
-                      *spans(group)])
+def summary(group):  # the passes, then the range of the quotients for each set of lengths
+    out, sets = [passes(group)], dict.fromkeys(tuple(lib.lengths(runs, "program")) for _, runs in group)
+    for lengths in sets:
+        same = [m for m in group if tuple(lib.lengths(m[1], "program")) == lengths]
+        _, linear, nlogn, _ = quotient(same[0][1])
+        out += ["", f"{lengths[0]} to {lengths[-1]}: growth like n predicts {linear:.0f}, like n log n {nlogn:.1f} "
+                f"(halfway {(linear + nlogn) / 2:.1f})", *spans(same)]
+    return "\n".join(out)
 
 def main():
     o, operands = lib.options(__doc__, "n:l", {"exercise": (render, summary, "the passes")}, r="3",
