@@ -26,8 +26,8 @@ set(EXERCISE_QUOTIENT_NN "256")
 set(EXERCISE_MIDPOINT_DE "17,5")
 set(EXERCISE_MIDPOINT_EN "17.5")
 set(EXERCISE_MEMORY_MIB "245")
-set(EXERCISE_LINUX_RANGE_DE "18,5 bis 20,3")
-set(EXERCISE_LINUX_RANGE_EN "18.5 to 20.3")
+set(EXERCISE_LINUX_RANGE_DE "17,6 bis 20,3")
+set(EXERCISE_LINUX_RANGE_EN "17.6 to 20.3")
 set(EXERCISE_WINE_RANGE_DE "16,3 bis 18,8")
 set(EXERCISE_WINE_RANGE_EN "16.3 to 18.8")
 set(EXERCISE_LINUX_FIRST_MS "71")
@@ -43,5 +43,11 @@ set(EXERCISE_PASSES_MD "| date | processor | core | load | system | median first
 | 2027-01-04 16:52 UTC | AMD EPYC (family 26, model 2) | 4 | none | Linux 7.3.0-fc-v793 | 0.074105 s | 1.405758 s | 19.0 | n log n |
 | 2027-01-04 16:52 UTC | AMD EPYC (family 26, model 2) | 2 | busy loop on the same core | Linux 7.3.0-fc-v793 | 0.073739 s | 1.366286 s | 18.5 | n log n |
 | 2027-01-04 16:52 UTC | AMD EPYC (family 26, model 2) | 6 | none | Wine 8.0 (Debian 8.0~repack-4) on Linux 7.3.0-fc-v793 | 0.276000 s | 4.795000 s | 17.4 | n |
-| 2027-01-04 16:53 UTC | AMD EPYC (family 26, model 2) | 4 | busy loop on the same core | Linux 7.3.0-fc-v793 | 0.071213 s | 1.347051 s | 18.9 | n log n |")
-set(EXERCISE_PASSES_SOURCE "doc/runs/exercise-2027-01-04T165155-core2.tsv, doc/runs/exercise-2027-01-04T165155-core6-wine.tsv, doc/runs/exercise-2027-01-04T165205-core4.tsv, doc/runs/exercise-2027-01-04T165216-core2.tsv, doc/runs/exercise-2027-01-04T165225-core6-wine.tsv, doc/runs/exercise-2027-01-04T165227-core4.tsv, doc/runs/exercise-2027-01-04T165238-core2-busy.tsv, doc/runs/exercise-2027-01-04T165256-core6-wine.tsv, doc/runs/exercise-2027-01-04T165300-core4-busy.tsv")
+| 2027-01-04 16:53 UTC | AMD EPYC (family 26, model 2) | 4 | busy loop on the same core | Linux 7.3.0-fc-v793 | 0.071213 s | 1.347051 s | 18.9 | n log n |
+| 2027-01-04 17:19 UTC | AMD EPYC (family 26, model 2) | 4 | none | Linux 7.3.0-fc-v793 | 0.076628 s | 1.412703 s | 18.4 | n log n |
+| 2027-01-04 17:19 UTC | AMD EPYC (family 26, model 2) | 6 | none | Wine 8.0 (Debian 8.0~repack-4) on Linux 7.3.0-fc-v793 | 0.295000 s | 5.060000 s | 17.2 | n |
+| 2027-01-04 17:19 UTC | AMD EPYC (family 26, model 2) | 2 | none | Linux 7.3.0-fc-v793 | 0.086487 s | 1.525227 s | 17.6 | n log n |
+| 2027-01-04 17:19 UTC | AMD EPYC (family 26, model 2) | 4 | busy loop on the same core | Linux 7.3.0-fc-v793 | 0.075128 s | 1.351956 s | 18.0 | n log n |
+| 2027-01-04 17:20 UTC | AMD EPYC (family 26, model 2) | 6 | none | Wine 8.0 (Debian 8.0~repack-4) on Linux 7.3.0-fc-v793 | 0.281000 s | 4.892000 s | 17.4 | n |
+| 2027-01-04 17:20 UTC | AMD EPYC (family 26, model 2) | 6 | none | Wine 8.0 (Debian 8.0~repack-4) on Linux 7.3.0-fc-v793 | 0.280000 s | 5.050000 s | 18.0 | n log n |")
+set(EXERCISE_PASSES_SOURCE "doc/runs/exercise-2027-01-04T165155-core2.tsv, doc/runs/exercise-2027-01-04T165155-core6-wine.tsv, doc/runs/exercise-2027-01-04T165205-core4.tsv, doc/runs/exercise-2027-01-04T165216-core2.tsv, doc/runs/exercise-2027-01-04T165225-core6-wine.tsv, doc/runs/exercise-2027-01-04T165227-core4.tsv, doc/runs/exercise-2027-01-04T165238-core2-busy.tsv, doc/runs/exercise-2027-01-04T165256-core6-wine.tsv, doc/runs/exercise-2027-01-04T165300-core4-busy.tsv, doc/runs/exercise-2027-01-04T171929-core4.tsv, doc/runs/exercise-2027-01-04T171929-core6-wine.tsv, doc/runs/exercise-2027-01-04T171940-core2.tsv, doc/runs/exercise-2027-01-04T171952-core4-busy.tsv, doc/runs/exercise-2027-01-04T172001-core6-wine.tsv, doc/runs/exercise-2027-01-04T172030-core6-wine.tsv")
