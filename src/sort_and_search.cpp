@@ -2,33 +2,33 @@
 // top-down merge sort, finds one value in it with a recursive binary search,
 // and reports the times and how often each routine was called.
 //
-//   Laenge des arrays: 8
+//   Laenge des arrays: 8 [Enter]
 //
-//   Wieviele Elemente sollen angezeigt werden? 3
+//   Wieviele Elemente sollen angezeigt werden? 3 [Enter]
 //
 //   Quelliste:
 //
-//   190466
-//   832088
-//   13722
+//   276715
+//   260821
+//   734177
 //
 //   Sortierte Liste:
 //
-//   13722
-//   190466
-//   284142
+//   52329
+//   216553
+//   260821
 //
-//   gesuchtes Datenelement: 779931
+//   gesuchtes Datenelement: 216553 [Enter]
 //
-//   a[5] = 779931
+//   a[1] = 216553
 //
-//   Zeitaufwand zum Sortieren von 8 Elementen: 0.000007 s
+//   Zeitaufwand zum Sortieren von 8 Elementen: 0.000006 s
 //   Zeitaufwand zur Suche in 8 Elementen: 0.000002 s
 //   # Aufrufe sort: 15
 //   # Aufrufe merge: 7
 //   # Aufrufe binarysearch: 2
 //
-//   press ENTER to leave
+//   press ENTER to leave [Enter]
 
 #include <algorithm>
 #include <cassert>

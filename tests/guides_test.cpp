@@ -276,16 +276,32 @@ TEST(Guides, SampleRunIsOneTheProgramPrints)
 
 // The guides for the student show that run, as @SAMPLE_RUN@ inserts it:
 // each line indented by four blanks, the empty ones left empty.
-TEST(Guides, ShowTheSampleRun)
+// The sample run, each line but an empty one after indent; empty lines get
+// blank, so a comment's empty lines keep their mark.
+std::string showsample(const std::string& indent, const std::string& blank)
 {
     std::string block;
     for (const std::string& line : samplerun()) {
-        block += (line.empty() ? "" : "    " + line) + "\n";
+        block += (line.empty() ? blank : indent + line) + "\n";
     }
+    return block;
+}
+
+// The configured guides, the repository's README and the source's opening
+// comment all show the one sample run.
+TEST(Guides, ShowTheSampleRun)
+{
+    const std::string block = showsample("    ", "");
     for (const char* guide : {"README.txt", "LIESMICH.txt"}) {
         const std::string text = readtext(std::string(SORT_AND_SEARCH_GUIDES) + "/" + guide);
         EXPECT_NE(std::string::npos, text.find("\n" + block)) << guide << " does not show\n" << block;
     }
+    const std::string fenced = "```\n" + showsample("", "") + "```\n";
+    EXPECT_NE(std::string::npos, readtext(SORT_AND_SEARCH_README).find(fenced))
+        << "README.md does not show\n" << fenced;
+    const std::string comment = showsample("//   ", "//");
+    EXPECT_NE(std::string::npos, readtext(SORT_AND_SEARCH_SOURCE).find("//\n" + comment + "\n"))
+        << "the source's opening comment does not show\n" << comment;
 }
 
 // Every »…« span of the configured guides is part of a line the program wrote.
