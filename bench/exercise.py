@@ -14,7 +14,7 @@ the range of the quotients, Linux and Wine apart.
   PROGRAM     default: build/release/sort_and_search (the release preset); one
               ending in .exe runs under wine (WINEDEBUG=-all), in the prefix
               build/exercise-wineprefix"""
-import atexit, math, os, platform, re, subprocess, time
+import atexit, math, os, platform, re, statistics, subprocess, time
 from pathlib import Path
 import lib
 
@@ -80,6 +80,24 @@ def passes(group):  # a row a pass: when, where, how, the medians at the first a
     return lib.table(["date", "processor", "core", "load", "system", "median first", "median last", "quotient",
                       "nearer"], rows, "llcll")
 
+def fit(group):
+    """c and d of T(n) / n = c log2 n + d in ns, solved from the median over the passes at the first and at the
+    last length: by the model, the quotient lies nearer n log n exactly when log2 of the first length exceeds d/c."""
+    t = {}
+    for _, runs in group:
+        for n, median in medians(runs).items():
+            t.setdefault(n, []).append(median / n * 1e9)
+    first, last = min(t), max(t)
+    yfirst, ylast = statistics.median(t[first]), statistics.median(t[last])
+    c = (ylast - yfirst) / (math.log2(last) - math.log2(first))
+    return c, yfirst - c * math.log2(first)
+
+def fitline(group):  # the model's c and d, and d/c beside log2 of the first length
+    c, d = fit(group)
+    first = min(lib.lengths(group[0][1], "program"))
+    return (f"T(n) / n = c log2 n + d through the medians at the first and last length: c = {c:.2f} ns, "
+            f"d = {d:.1f} ns, d/c = {d / c:.1f} against log2 {first} = {math.log2(first):.1f}")
+
 def spans(group):  # the range of the quotients, Linux and Wine apart, as a line each
     lines = []
     for label, kind in (("Linux", False), ("Wine", True)):
@@ -88,6 +106,8 @@ def spans(group):  # the range of the quotients, Linux and Wine apart, as a line
         if q:
             lines.append(f"{label}: {len(found)} pass(es), quotient {min(q):.1f} to {max(q):.1f}, "
                          f"{sum(f[3] == 'n log n' for f in found)} nearer n log n")
+            same = [m for m in group if wine(m[0]) == kind]
+            lines.append(f"{label}: " + fitline(same))
     return lines
 
 def summary(group):  # the passes, then the range of the quotients for each set of lengths

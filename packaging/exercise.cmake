@@ -33,6 +33,14 @@ set(EXERCISE_WINE_RANGE_EN "16.3 to 18.8")
 set(EXERCISE_LINUX_FIRST_MS "71")
 set(EXERCISE_WINE_LAST_S_DE "5,3")
 set(EXERCISE_WINE_LAST_S_EN "5.3")
+set(EXERCISE_FIT_EN "- Linux: T(n) / n = c log2 n + d through the medians at the first and last length: c = 1.61 ns, d = 3.8 ns, d/c = 2.4 against log2 2000000 = 20.9
+- Wine: T(n) / n = c log2 n + d through the medians at the first and last length: c = 3.79 ns, d = 61.0 ns, d/c = 16.1 against log2 2000000 = 20.9")
+set(EXERCISE_LOG2_FIRST_DE "20,9")
+set(EXERCISE_LOG2_FIRST_EN "20.9")
+set(EXERCISE_LINUX_DC_DE "2,4")
+set(EXERCISE_LINUX_DC_EN "2.4")
+set(EXERCISE_WINE_DC_DE "16,1")
+set(EXERCISE_WINE_DC_EN "16.1")
 set(EXERCISE_PASSES_MD "| date | processor | core | load | system | median first | median last | quotient | nearer |
 |---|---|:---:|---|---|---:|---:|---:|---:|
 | 2027-01-04 16:51 UTC | AMD EPYC (family 26, model 2) | 2 | none | Linux 7.3.0-fc-v793 | 0.074986 s | 1.392749 s | 18.6 | n log n |

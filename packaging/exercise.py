@@ -84,6 +84,16 @@ def variables(lengths):
     lasts = [exercise.medians(runs)[last] for _, runs in wine]
     for lang in HEADS:
         v[f"EXERCISE_WINE_LAST_S_{lang}"] = decimal(max(lasts), 1, lang) if lasts else ""
+    # The model's d/c on each system, beside log2 of the first length: the quotient lies nearer n log n
+    # exactly when log2 of the first length is the larger. numbers.md shows the lines they come from.
+    v["EXERCISE_FIT_EN"] = "\n".join(f"- {system}: " + exercise.fitline(passes)
+                                     for system, passes in (("Linux", linux), ("Wine", wine)) if passes)
+    for lang in HEADS:
+        v[f"EXERCISE_LOG2_FIRST_{lang}"] = decimal(math.log2(first), 1, lang)
+    for system, passes in (("LINUX", linux), ("WINE", wine)):
+        c, d = exercise.fit(passes) if passes else (None, None)
+        for lang in HEADS:
+            v[f"EXERCISE_{system}_DC_{lang}"] = decimal(d / c, 1, lang) if passes else ""
     v["EXERCISE_PASSES_MD"] = exercise.passes(group) if group else ""
     v["EXERCISE_PASSES_SOURCE"] = ", ".join(about["file"] for about, _ in sorted(group, key=lambda m: m[0]["file"]))
     return v
