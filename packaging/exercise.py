@@ -39,7 +39,7 @@ def worksheet(lengths, lang):
         [max(len(head[5]), 7)] + [len(h) for h in head[6:]]
     rows = []
     for i, n in enumerate(lengths):
-        expected = [NONE[lang]] * 3 if i == 0 else ["", *(decimal(f, 3, lang) for f in exercise.factors(n))]
+        expected = [NONE[lang]] * 3 if i == 0 else ["", *(decimal(f, 2, lang) for f in exercise.factors(n))]
         rows.append([str(n), "", "", "", "", *expected])
     def line(cells, align):
         return "  " + " | ".join(getattr(c, a)(w) for c, w, a in zip(cells, widths, align))
