@@ -2,8 +2,9 @@
 clock (20 kHz) over fresh processes of the program and counts every sample
 inside sort by the function it fell in: merge, the allocation and release of
 the run copies, the copies (memmove), the kernel (page faults apart), sort
-itself, anything else. The program is built as the release preset builds it,
-with -Wl,--eh-frame-hdr, without which perf cannot unwind a static program's stack.
+itself, anything else. The program is built by the release preset, into a
+folder of its own, with the one linker flag -Wl,--eh-frame-hdr added, without
+which perf cannot unwind a static program's stack.
 
   bench/profile.sh [OPTION...]
 
@@ -51,16 +52,19 @@ if operands:
 lengths, processes = lib.wholes(o, "n"), lib.wholes(o, "p")
 if len(lengths) != len(processes):
     lib.fail("-n and -p must name as many figures")
-cores, _ = lib.plan(o, [], ("perf", "linux-perf"), ("g++", "g++"))
+cores, _ = lib.plan(o, [], ("perf", "linux-perf"), ("cmake", "cmake"), ("g++", "g++"))
 probe = subprocess.run(["perf", "record", "-q", "-e", "cpu-clock", "-o", f"{lib.SCRATCH}/probe", "--", "true"],
                        capture_output=True, text=True)
 if probe.returncode:
     lib.fail(f"perf cannot sample here: {(probe.stderr.strip().splitlines() or ['?'])[0]}")
-program = f"{lib.SCRATCH}/sort_and_search"
-subprocess.run(["g++", "-std=c++17", "-O3", "-DNDEBUG", "-static", "-Wl,--eh-frame-hdr",
-                str(lib.TOP / "src/sort_and_search.cpp"), "-o", program], check=True)
+build = f"{lib.SCRATCH}/release"
+for step in (["--preset", "release", "-B", build, "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--eh-frame-hdr"], ["--build", build]):
+    made = subprocess.run(["cmake", *step], cwd=lib.TOP, capture_output=True, text=True)
+    if made.returncode:
+        lib.fail(f"cmake {' '.join(step[:2])} failed:", made.stdout + made.stderr)
+program = f"{build}/sort_and_search"
 core = lib.pickcore(cores, None, program, []) if o["q"] else cores[0]
-raw = lib.Raw(o, "profile", core, program="src/sort_and_search.cpp built as the release preset builds it")
+raw = lib.Raw(o, "profile", core, program="src/sort_and_search.cpp built by the release preset")
 for n, r in zip(lengths, processes):
     lib.note(f"recording n = {n}, {r} fresh processes")
     data = f"{lib.SCRATCH}/{n}.data"
