@@ -31,6 +31,7 @@ HELP = """
   -a          with -s, of several measurements the range over them alone
 A core that does not exist or may not be used is refused before anything runs."""
 missing = []
+ALONE = False  # -a: a render's figures alone
 
 def fail(*words):
     print(NAME + ":", *words, file=sys.stderr)
@@ -58,6 +59,8 @@ def options(doc, letters, renders, **defaults):
             print(o["usage"])
             sys.exit(0)
         o[flag[1]] = value if flag[1] + ":" in letters else True
+    global ALONE
+    ALONE = bool(o.get("a"))
     if o["s"]:
         if not operands:
             usage(o)
@@ -72,7 +75,7 @@ def options(doc, letters, renders, **defaults):
                 note(f"{NAME}: no raw file of {NAME} in {where(folder)}")
             sets += groups.values()
         measures = [load(paths[0], "|".join(renders))[0]["measure"] for paths in sets if paths]
-        shown = [ranges(paths, m, *renders[m], alone=o.get("a")) for paths, m in zip(filter(None, sets), measures)]
+        shown = [ranges(paths, m, *renders[m], alone=ALONE) for paths, m in zip(filter(None, sets), measures)]
         if shown:
             print(*shown, sep="\n\n")
         sys.exit(0)

@@ -8,7 +8,8 @@ which perf cannot unwind a static program's stack.
 
   bench/profile.sh [OPTION...]
 
-  -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""
+  -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)
+  -a          with -s, the shares alone, without the functions"""
 import collections, re, subprocess
 import lib
 
@@ -41,11 +42,11 @@ def render(about, runs):
     return "\n".join([lib.heading(about, runs), f"program: {about['program']}, with -Wl,--eh-frame-hdr",
                       "", lib.table(["n", "fresh processes", "samples", "inside sort", "merge",
                                      "allocation and release", "copies", "kernel", "of which page faults",
-                                     "sort itself", "other"], rows), "",
-                      "the functions the samples inside sort fell in, the 5 most frequent of each kind "
-                      "(n, kind, samples, function):", *top])
+                                     "sort itself", "other"], rows),
+                      *([] if lib.ALONE else ["", "the functions the samples inside sort fell in, the 5 most "
+                                             "frequent of each kind (n, kind, samples, function):", *top])])
 
-o, operands = lib.options(__doc__, "n:p:", {"profile": (render,)}, n="4096,65536,1000000,10000000,33554432",
+o, operands = lib.options(__doc__, "n:p:a", {"profile": (render,)}, n="4096,65536,1000000,10000000,33554432",
                           p="300,50,5,1,1")
 if operands:
     lib.usage(o)
