@@ -246,8 +246,8 @@ def spread(tables, formats):
     return rows
 
 def ranges(paths, measure, render, summary=None, title="range over the {} measurements", alone=False):
-    """One measurement as render writes it; several, each so (unless alone), then under title summary over
-    those of each processor; several of a render that has no summary, each so, one after another."""
+    """One measurement as render writes it; several, each so, then under title summary over those of each
+    processor (alone: that summary under its measurements' lines alone); of a render without summary, each so."""
     loaded = [load(p, measure) for p in paths]
     if len(loaded) == 1 or not summary:
         return "\n\n".join(render(*m) for m in loaded)
@@ -255,7 +255,8 @@ def ranges(paths, measure, render, summary=None, title="range over the {} measur
     out = [f"## {name}\n\n{render(*m)}\n" for name, m in zip(names, loaded) if not alone]
     for cpu in dict.fromkeys(runs[0]["cpu"] for _, runs in loaded):
         group = [(name, m) for name, m in zip(names, loaded) if m[1][0]["cpu"] == cpu]
-        out.append(f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n")
+        if not alone:  # alone, the measurements' lines name them
+            out.append(f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n")
         out.append("\n".join(f"- {name}: {heading(*m)}" for name, m in group) + "\n")
         out.append(summary([m for _, m in group]))
     return "\n".join(out)
