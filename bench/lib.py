@@ -74,8 +74,10 @@ def options(doc, letters, renders, **defaults):
             if not groups:
                 note(f"{NAME}: no raw file of {NAME} in {where(folder)}")
             sets += groups.values()
-        measures = [load(paths[0], "|".join(renders))[0]["measure"] for paths in sets if paths]
-        shown = [ranges(paths, m, *renders[m], alone=ALONE) for paths, m in zip(filter(None, sets), measures)]
+        shown = []
+        for paths in filter(None, sets):
+            measure = load(paths[0], "|".join(renders))[0]["measure"]
+            shown.append(ranges(paths, measure, *renders[measure], alone=ALONE))
         if shown:
             print(*shown, sep="\n\n")
         sys.exit(0)
