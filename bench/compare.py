@@ -61,7 +61,7 @@ def benchtables(runs):
 
 def benchsummary(group):
     tables = [benchtables(runs) for _, runs in group]
-    heads = [(["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.1f ms"] * 3 + ["%.2f"] * 2),
+    heads = [(["n", *SORTS, "MergeSort / StdStableSort", "MergeSort / StdSort"], ["%.3f ms"] * 3 + ["%.2f"] * 2),
              (["m", "random: program", "random: textbook", "textbook / program", "ordered: program",
                "ordered: textbook", "textbook / program"], ["%.2f ns", "%.2f ns", "%.2f"] * 2),
              (["benchmark", "median"], ["%.3f us"])]  # of benchtables' three, with the formats of their figures

@@ -25,10 +25,13 @@ HELP = """
               not the last one's); of two or more, each is printed, then the range over them and
               whether the program was faster in all (a ratio below 1), slower, or neither
   -w MINUTES  wait between two measurements (default 0)
-  -d DIR      where the raw runs go, a file a measurement (default doc/runs)
-  -s          in place of measuring: the raw files given (or their folders) rendered again
+  -d DIR      where the raw runs go, a file a measurement (default build/runs; doc/runs keeps them)
+  -s          in place of measuring: the raw files given rendered again, several as one; of a folder,
+              this script's files there, those that measured alike as one
+  -a          with -s, of several measurements the range over them alone
 A core that does not exist or may not be used is refused before anything runs."""
 missing = []
+ALONE = False  # -a: a render's figures alone
 
 def fail(*words):
     print(NAME + ":", *words, file=sys.stderr)
@@ -38,12 +41,13 @@ def note(*lines):
     print(*lines, sep="\n", file=sys.stderr, flush=True)
 
 def options(doc, letters, renders, **defaults):
-    """The options by letter, and the operands: -c, -q, -d, -s, -h, -r if it has a default, -k and -w if each
-    render (renders: measure -> render, summary, title) has a summary, and the script's letters (as getopt
-    takes them). -h prints the usage, -s renders the raw files given (or their folders) again; both end it."""
+    """The options by letter, and the operands: -c, -q, -d, -s, -h, -r if it has a default, -k, -w and -a if
+    each render (renders: measure -> render, summary, title) has a summary, and the script's letters (as getopt
+    takes them). -h prints the usage, -s renders the raw files given, or this script's in the folders given,
+    again; both end it."""
     several = min(map(len, renders.values())) > 1
-    letters = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:" * several + letters
-    o = dict(dict.fromkeys(letters.replace(":", "")), d=str(TOP / "doc/runs"), w="0", **defaults)
+    letters = "hsc:q:d:" + "r:" * ("r" in defaults) + "k:w:a" * several + letters
+    o = dict(dict.fromkeys(letters.replace(":", "")), d=str(TOP / "build/runs"), w="0", **defaults)
     shared = [entry.format(**o) for entry in re.split(r"\n(?=  -)", HELP.strip("\n")) if entry[3] in letters]
     o["usage"] = "\n".join([doc.rstrip(), *shared])
     try:
@@ -55,16 +59,35 @@ def options(doc, letters, renders, **defaults):
             print(o["usage"])
             sys.exit(0)
         o[flag[1]] = value if flag[1] + ":" in letters else True
+    global ALONE
+    ALONE = bool(o.get("a"))
     if o["s"]:
-        paths = []
-        for p in operands:
-            paths += map(str, sorted(Path(p).glob("*.tsv"))) if os.path.isdir(p) else [p]
-        if not paths or len(paths) > 1 and not several:
+        if not operands:
             usage(o)
-        measure = load(paths[0], "|".join(renders))[0]["measure"]
-        print(ranges(paths, measure, *renders[measure]))
+        sets = [[p for p in operands if not os.path.isdir(p)]]  # the files given, as one
+        for folder in filter(os.path.isdir, operands):
+            groups = collections.defaultdict(list)  # this script's files there, by what they measured
+            for path in sorted(Path(folder).glob(NAME[:-3] + "-*.tsv")):
+                about, runs = load(path, "|".join(renders), quiet=True) or ({"measure": None}, [])
+                if about["measure"] in renders:
+                    groups[alike(about, runs)].append(str(path))
+            if not groups:
+                note(f"{NAME}: no raw file of {NAME} in {where(folder)}")
+            sets += groups.values()
+        shown = []
+        for paths in filter(None, sets):
+            measure = load(paths[0], "|".join(renders))[0]["measure"]
+            shown.append(ranges(paths, measure, *renders[measure], alone=ALONE))
+        if shown:
+            print(*shown, sep="\n\n")
         sys.exit(0)
     return o, operands
+
+def alike(about, runs):  # what a measurement measured, the same in each made alike: not when, where, how often
+    same = {k: v for k, v in about.items() if k not in ("command", "machine", "rounds", "repetitions", "title", "file")}
+    if about["measure"] == "load":  # one measurement, a file for each neighbour
+        same["command"] = about["command"]
+    return (*sorted(same.items()), tuple(lengths(runs)))
 
 def usage(o, why=None):
     print(*[f"{NAME}: {why}"] * bool(why), o["usage"], sep="\n", file=sys.stderr)
@@ -160,7 +183,8 @@ class Raw:
         note(f"raw runs: {where(part.rename(self.path))}")
         return self.path
 
-def load(path, measure):  # a raw file's '# key: value' lines and its runs; stops unless it is a measure (a|b) one
+def load(path, measure, quiet=False):
+    """A raw file's '# key: value' lines and its runs; stops unless it is a measure (a|b) one, or quiet, None."""
     try:
         lines = Path(path).read_text().splitlines()
     except OSError as e:
@@ -170,6 +194,8 @@ def load(path, measure):  # a raw file's '# key: value' lines and its runs; stop
     for fields in (line.split("\t") for line in lines if line and not line.startswith("#")):
         runs.append(dict(zip(COLUMNS, fields), **dict(f.split("=", 1) for f in fields[len(COLUMNS):])))
     if about.get("measure") not in measure.split("|") or not runs:
+        if quiet:
+            return None
         fail(f"{path} is not a raw file of {NAME} ({measure.replace('|', ' or ')})")
     return dict(about, file=where(path)), runs
 
@@ -221,17 +247,18 @@ def spread(tables, formats):
                 rows[-1].append(f % min(v) + (" to " if "+" in f else "-") + f % max(v) + unit)
     return rows
 
-def ranges(paths, measure, render, summary=None, title="range over the {} measurements"):
-    """One measurement as render writes it; several, each so, then under
-    title summary over those of each processor."""
+def ranges(paths, measure, render, summary=None, title="range over the {} measurements", alone=False):
+    """One measurement as render writes it; several, each so, then under title summary over those of each
+    processor (alone: that summary under its measurements' lines alone); of a render without summary, each so."""
     loaded = [load(p, measure) for p in paths]
-    if len(loaded) == 1:
-        return render(*loaded[0])
+    if len(loaded) == 1 or not summary:
+        return "\n\n".join(render(*m) for m in loaded)
     names = [about.get("title", f"measurement {i}") for i, (about, _) in enumerate(loaded, 1)]
-    out = [f"## {name}\n\n{render(*m)}\n" for name, m in zip(names, loaded)]
+    out = [f"## {name}\n\n{render(*m)}\n" for name, m in zip(names, loaded) if not alone]
     for cpu in dict.fromkeys(runs[0]["cpu"] for _, runs in loaded):
         group = [(name, m) for name, m in zip(names, loaded) if m[1][0]["cpu"] == cpu]
-        out.append(f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n")
+        if not alone:  # alone, the measurements' lines name them
+            out.append(f"## {title.format(len(group))}" + f", {cpu}" * (len(group) < len(loaded)) + "\n")
         out.append("\n".join(f"- {name}: {heading(*m)}" for name, m in group) + "\n")
         out.append(summary([m for _, m in group]))
     return "\n".join(out)

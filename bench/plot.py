@@ -8,8 +8,10 @@ in 0.3 to 0.4 ms, some 300 ticks of the microsecond clock.
 
   PROGRAM     default: build/release/sort_and_search (the release preset)
   REFERENCE   default: build/bench/bench/reference_sort (the bench preset)
-  PNG         default: doc/sort_growth.png, its figures beside it as .dat,
-              both of the last measurement, written once all have succeeded"""
+  PNG         default: sort_growth.png beside the folder of the raw runs (-d),
+              so doc/sort_growth.png with -d doc/runs; its figures beside it
+              as .dat, both of the last measurement, written once all have
+              succeeded"""
 import math, os, subprocess
 from pathlib import Path
 import lib
@@ -31,7 +33,7 @@ o, operands = lib.options(__doc__, "f:t:", {"growth": (dat, summary)}, r="9", f=
 if len(operands) not in (0, 2, 3):
     lib.usage(o)
 program, reference = operands[:2] or [str(lib.RELEASE), str(lib.REFERENCE)]
-png = operands[2] if len(operands) == 3 else str(lib.TOP / "doc/sort_growth.png")
+png = operands[2] if len(operands) == 3 else str(Path(o["d"]).absolute().parent / "sort_growth.png")
 rounds, powers = lib.whole(o, "r", "a number of rounds"), lib.powers(o)
 if not os.path.isdir(os.path.dirname(os.path.abspath(png))):
     lib.missing.append(f"the folder {os.path.dirname(png)}")

@@ -2,12 +2,14 @@
 clock (20 kHz) over fresh processes of the program and counts every sample
 inside sort by the function it fell in: merge, the allocation and release of
 the run copies, the copies (memmove), the kernel (page faults apart), sort
-itself, anything else. The program is built as the release preset builds it,
-with -Wl,--eh-frame-hdr, without which perf cannot unwind a static program's stack.
+itself, anything else. The program is built by the release preset, into a
+folder of its own, with the one linker flag -Wl,--eh-frame-hdr added, without
+which perf cannot unwind a static program's stack.
 
   bench/profile.sh [OPTION...]
 
-  -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)"""
+  -p RUNS     fresh processes per length, comma-separated (default 300,50,5,1,1)
+  -a          with -s, the shares alone, without the functions"""
 import collections, re, subprocess
 import lib
 
@@ -40,27 +42,30 @@ def render(about, runs):
     return "\n".join([lib.heading(about, runs), f"program: {about['program']}, with -Wl,--eh-frame-hdr",
                       "", lib.table(["n", "fresh processes", "samples", "inside sort", "merge",
                                      "allocation and release", "copies", "kernel", "of which page faults",
-                                     "sort itself", "other"], rows), "",
-                      "the functions the samples inside sort fell in, the 5 most frequent of each kind "
-                      "(n, kind, samples, function):", *top])
+                                     "sort itself", "other"], rows),
+                      *([] if lib.ALONE else ["", "the functions the samples inside sort fell in, the 5 most "
+                                             "frequent of each kind (n, kind, samples, function):", *top])])
 
-o, operands = lib.options(__doc__, "n:p:", {"profile": (render,)}, n="4096,65536,1000000,10000000,33554432",
+o, operands = lib.options(__doc__, "n:p:a", {"profile": (render,)}, n="4096,65536,1000000,10000000,33554432",
                           p="300,50,5,1,1")
 if operands:
     lib.usage(o)
 lengths, processes = lib.wholes(o, "n"), lib.wholes(o, "p")
 if len(lengths) != len(processes):
     lib.fail("-n and -p must name as many figures")
-cores, _ = lib.plan(o, [], ("perf", "linux-perf"), ("g++", "g++"))
+cores, _ = lib.plan(o, [], ("perf", "linux-perf"), ("cmake", "cmake"), ("g++", "g++"))
 probe = subprocess.run(["perf", "record", "-q", "-e", "cpu-clock", "-o", f"{lib.SCRATCH}/probe", "--", "true"],
                        capture_output=True, text=True)
 if probe.returncode:
     lib.fail(f"perf cannot sample here: {(probe.stderr.strip().splitlines() or ['?'])[0]}")
-program = f"{lib.SCRATCH}/sort_and_search"
-subprocess.run(["g++", "-std=c++17", "-O3", "-DNDEBUG", "-static", "-Wl,--eh-frame-hdr",
-                str(lib.TOP / "src/sort_and_search.cpp"), "-o", program], check=True)
+build = f"{lib.SCRATCH}/release"
+for step in (["--preset", "release", "-B", build, "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--eh-frame-hdr"], ["--build", build]):
+    made = subprocess.run(["cmake", *step], cwd=lib.TOP, capture_output=True, text=True)
+    if made.returncode:
+        lib.fail(f"cmake {' '.join(step[:2])} failed:", made.stdout + made.stderr)
+program = f"{build}/sort_and_search"
 core = lib.pickcore(cores, None, program, []) if o["q"] else cores[0]
-raw = lib.Raw(o, "profile", core, program="src/sort_and_search.cpp built as the release preset builds it")
+raw = lib.Raw(o, "profile", core, program="src/sort_and_search.cpp built by the release preset")
 for n, r in zip(lengths, processes):
     lib.note(f"recording n = {n}, {r} fresh processes")
     data = f"{lib.SCRATCH}/{n}.data"

@@ -198,9 +198,11 @@ void sortsizes(benchmark::internal::Benchmark* b)
     b->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
 }
 
+// The lengths of compare.sh's table, so that a fresh process's sort can be
+// set beside the same sort repeated in one process.
 void tablesizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+    b->Arg(4096)->Arg(65536)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 }
 
 // Block lengths from the smallest merge sort makes to a top merge of 2^22,
