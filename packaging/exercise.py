@@ -20,10 +20,10 @@ import lib, exercise  # noqa: E402  (bench/exercise.py renders the passes, here 
 
 lib.NAME = "packaging/exercise.py"
 FILE, RUNS = exercise.SETTINGS, TOP / "doc/runs"
-HEADS = {"DE": ["Länge", "1. Lauf", "2. Lauf", "3. Lauf", "Median", "Faktor", "erwartet bei n",
-                "erwartet bei n log n"],
-         "EN": ["length", "1st run", "2nd run", "3rd run", "median", "factor", "expected for n",
-                "expected for n log n"]}
+# The columns' heads; the last two, the expected factors, stand under a head of their own.
+HEADS = {"DE": ["Länge", "1. Lauf", "2. Lauf", "3. Lauf", "Median", "Faktor", "n", "n·log₂ n"],
+         "EN": ["length", "1st run", "2nd run", "3rd run", "median", "factor", "n", "n log2 n"]}
+EXPECTED = {"DE": "erwartet bei", "EN": "expected for"}
 NONE = {"DE": "–", "EN": "-"}  # the first row's factor and expected factors: there is none
 TO = {"DE": " bis ", "EN": " to "}
 
@@ -32,19 +32,22 @@ def decimal(value, places, lang):
     return text.replace(".", ",") if lang == "DE" else text
 
 def worksheet(lengths, lang):
-    """The table a student fills in, each line indented by two blanks: the runs, median and factor blank, the
-    expected factors given. A run's column takes a time as the program prints it (0.053210) and a blank more."""
+    """The table a student fills in, within 80 columns: the runs, median and factor blank, the expected factors
+    given, to two places as the student rounds a factor. A run's column takes a time as the program prints it
+    (0.053210)."""
     head = HEADS[lang]
-    widths = [max(len(head[0]), len(str(lengths[-1])))] + [max(len(h), 9) for h in head[1:5]] + \
-        [max(len(head[5]), 7)] + [len(h) for h in head[6:]]
+    widths = [max(len(head[0]), len(str(lengths[-1])))] + [max(len(h), 8) for h in head[1:5]] + \
+        [max(len(h), 4) for h in head[5:]]
+    widths[6] = max(widths[6], len(EXPECTED[lang]) - 3 - widths[7])
     rows = []
     for i, n in enumerate(lengths):
         expected = [NONE[lang]] * 3 if i == 0 else ["", *(decimal(f, 2, lang) for f in exercise.factors(n))]
         rows.append([str(n), "", "", "", "", *expected])
     def line(cells, align):
-        return "  " + " | ".join(getattr(c, a)(w) for c, w, a in zip(cells, widths, align))
-    out = [line(head, ["ljust"] * 8), "  " + "-+-".join("-" * w for w in widths)]
-    out += [line(r, ["ljust"] + ["rjust"] * 7).rstrip() for r in rows]
+        return " | ".join(getattr(c, a)(w) for c, w, a in zip(cells, widths, align)).rstrip()
+    over = " | ".join(" " * w for w in widths[:6]) + " | " + EXPECTED[lang]
+    out = [over, line(head, ["ljust"] * 8), "-+-".join("-" * w for w in widths)]
+    out += [line(r, ["ljust"] + ["rjust"] * 7) for r in rows]
     return "\n".join(out)
 
 def kept(lengths):
