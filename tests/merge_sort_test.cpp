@@ -273,7 +273,7 @@ TEST_P(MergeDeathTest, RefusesRunsThatSortNeverMakes)
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Lopsided, MergeDeathTest, testing::ValuesIn(lopsided),
+INSTANTIATE_TEST_SUITE_P(Merge, MergeDeathTest, testing::ValuesIn(lopsided),
                          [](const testing::TestParamInfo<Runs>& info) {
                              return casename("lo " + std::to_string(info.param.lo) + " mid " +
                                              std::to_string(info.param.mid) + " hi " +
