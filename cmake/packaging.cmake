@@ -43,6 +43,15 @@ string(REPLACE "\r\n" "\n" SAMPLE_RUN "${SAMPLE_RUN}")
 string(REGEX REPLACE "\n$" "" SAMPLE_RUN "${SAMPLE_RUN}")
 string(REPLACE "\n" "\n    " SAMPLE_RUN "    ${SAMPLE_RUN}")
 string(REPLACE "    \n" "\n" SAMPLE_RUN "${SAMPLE_RUN}")
+# When and on what the growth picture was measured, as GROWTH_MEASURED, from
+# the first line that bench/plot.sh writes into the picture's data file.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/doc/sort_growth.dat)
+file(READ ${PROJECT_SOURCE_DIR}/doc/sort_growth.dat growth LIMIT 400)
+if(NOT growth MATCHES "^# date: ([^;]+); cpu: ([^;]+\\)),")
+  message(FATAL_ERROR "doc/sort_growth.dat does not open with the date and processor bench/plot.sh writes.")
+endif()
+set(GROWTH_MEASURED "${CMAKE_MATCH_1}, on one core of an ${CMAKE_MATCH_2}")
 # The texts are UTF-8 (the German ones with ä, ö, ü and ß). Without a byte
 # order mark, Notepad guesses a file's encoding from its bytes, and before
 # Windows 10 version 1903 falls back to the system's legacy code page; with

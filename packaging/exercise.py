@@ -66,6 +66,10 @@ def variables(lengths):
     for lang in HEADS:
         v[f"EXERCISE_QUOTIENT_NLOGN_{lang}"] = decimal(nlogn, 1, lang)
     v["EXERCISE_QUOTIENT_NN"] = str((last // first) ** 2)
+    # How far the two predictions lie apart, in per cent of the linear one: for a doubling (the first, the
+    # widest) and for the quotient.
+    v["EXERCISE_STEP_GAP_PCT"] = str(round((exercise.factors(lengths[1])[1] / 2 - 1) * 100))
+    v["EXERCISE_GAP_PCT"] = str(round((nlogn / linear - 1) * 100))
     for lang in HEADS:
         v[f"EXERCISE_MIDPOINT_{lang}"] = decimal((linear + nlogn) / 2, 1, lang)
     # 4 bytes a value in the array and 4 in the two copies the last merge makes of its halves.
