@@ -42,9 +42,15 @@ set(EXERCISE_FIT_EN "- Linux: T(n) / n = c log2 n + d through the medians at the
 set(EXERCISE_LOG2_FIRST_DE "20,9")
 set(EXERCISE_LOG2_FIRST_EN "20.9")
 set(EXERCISE_LINUX_DC_DE "2,4")
+set(EXERCISE_LINUX_MODEL_Q_DE "18,7")
 set(EXERCISE_LINUX_DC_EN "2.4")
+set(EXERCISE_LINUX_MODEL_Q_EN "18.7")
 set(EXERCISE_WINE_DC_DE "16,1")
+set(EXERCISE_WINE_MODEL_Q_DE "17,7")
 set(EXERCISE_WINE_DC_EN "16.1")
+set(EXERCISE_WINE_MODEL_Q_EN "17.7")
+set(EXERCISE_WINE_FIRST_S_DE "0,28")
+set(EXERCISE_WINE_FIRST_S_EN "0.28")
 set(EXERCISE_PASSES_MD "| date | processor | core | load | system | median first | median last | quotient | nearer |
 |---|---|:---:|---|---|---:|---:|---:|---:|
 | 2027-01-04 16:51 UTC | AMD EPYC (family 26, model 2) | 2 | none | Linux 7.3.0-fc-v793 | 0.074986 s | 1.392749 s | 18.6 | n log n |

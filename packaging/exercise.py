@@ -11,7 +11,7 @@ what the kept passes of bench/exercise.sh measured at exactly those lengths
   packaging/exercise.py --first N --count K the same for N, 2N, ..., K lengths
   packaging/exercise.py --check             exits 1, naming what is stale,
                                             unless the file is what it would write"""
-import math, re, sys
+import math, statistics, re, sys
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parent.parent
@@ -101,6 +101,12 @@ def variables(lengths):
         c, d = exercise.fit(passes) if passes else (None, None)
         for lang in HEADS:
             v[f"EXERCISE_{system}_DC_{lang}"] = decimal(d / c, 1, lang) if passes else ""
+            # The quotient the model gives with these c and d: that of the medians over the passes.
+            model = linear * (c * math.log2(last) + d) / (c * math.log2(first) + d) if passes else None
+            v[f"EXERCISE_{system}_MODEL_Q_{lang}"] = decimal(model, 1, lang) if passes else ""
+    firstwine = [exercise.medians(runs)[first] for _, runs in wine]
+    for lang in HEADS:
+        v[f"EXERCISE_WINE_FIRST_S_{lang}"] = decimal(statistics.median(firstwine), 2, lang) if wine else ""
     v["EXERCISE_PASSES_MD"] = exercise.passes(group) if group else ""
     v["EXERCISE_PASSES_SOURCE"] = ", ".join(about["file"] for about, _ in sorted(group, key=lambda m: m[0]["file"]))
     return v
