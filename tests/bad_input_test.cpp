@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,17 +23,6 @@
 
 namespace {
 
-// The output with its line ends made plain, so that one expectation serves
-// both targets.
-std::string plain(const std::string& out)
-{
-    std::string text;
-    for (const std::string& line : outputlines(out)) {
-        text += line + '\n';
-    }
-    text.pop_back();
-    return text;
-}
 
 int count(const std::string& text, const std::string& part)
 {
@@ -244,25 +232,7 @@ TEST_P(SaysSoWhenReadingFailsLater, Case)
         GTEST_SKIP() << "the reset socket is this system's";
     }
     const Late& c = GetParam();
-    int ends[2];
-    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends));
-    ChildOptions options;
-    const int programend = ends[1];
-    options.setup = [programend]() -> std::string {
-        if (dup2(programend, 0) != 0) {
-            return std::string("dup2: ") + std::strerror(errno);
-        }
-        return {};
-    };
-    Child child(options);
-    const std::string sent = c.sent;
-    ASSERT_EQ(static_cast<ssize_t>(sent.size()), write(ends[0], sent.data(), sent.size()));
-    // A byte written into the program's end waits, unread, in this end;
-    // closing this end then resets the connection.
-    ASSERT_EQ(1, write(ends[1], "x", 1));
-    close(ends[1]);
-    close(ends[0]);
-    const Outcome outcome = child.finish();
+    const Outcome outcome = runwithresetinput(c.sent);
     ASSERT_FALSE(outcome.timedout);
     ASSERT_EQ(0, outcome.signal);
     ASSERT_TRUE(outcome.exited);

@@ -6,11 +6,7 @@
 // line is written as it always was.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,17 +24,6 @@ const std::string counters = texts::sortcalls + "7\n" + texts::mergecalls + "3\n
 const std::string badlength = texts::message(texts::lengthrefusal());
 const std::string readfailed = texts::message(texts::readfailed);
 
-// The output with its line ends made plain, so that one expectation serves
-// both targets. A text after the last line end stays at the end.
-std::string plain(const std::string& out)
-{
-    std::string text;
-    for (const std::string& line : outputlines(out)) {
-        text += line + '\n';
-    }
-    text.pop_back();
-    return text;
-}
 
 std::string tail(const std::string& text, std::string::size_type size)
 {
@@ -69,23 +54,7 @@ TEST(OpenLine, ReadErrorAfterARefusedEntryEndsItsLineBeforeTheMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);
-        int ends[2];
-        ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends));
-        ChildOptions options;
-        const int programend = ends[1];
-        options.setup = [programend]() -> std::string {
-            if (dup2(programend, 0) != 0) {
-                return std::string("dup2: ") + std::strerror(errno);
-            }
-            return {};
-        };
-        Child child(options);
-        const std::string sent = c.sent;
-        ASSERT_EQ(static_cast<ssize_t>(sent.size()), write(ends[0], sent.data(), sent.size()));
-        ASSERT_EQ(1, write(ends[1], "x", 1));
-        close(ends[1]);
-        close(ends[0]);
-        const Outcome outcome = child.finish();
+        const Outcome outcome = runwithresetinput(c.sent);
         ASSERT_FALSE(outcome.timedout);
         ASSERT_TRUE(outcome.exited);
         EXPECT_EQ(1, outcome.status);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -351,4 +352,41 @@ std::vector<std::string> outputlines(const std::string& out)
     }
     lines.push_back(line);
     return lines;
+}
+
+Outcome runwithresetinput(const std::string& sent)
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        throw std::runtime_error(std::string("socketpair: ") + std::strerror(errno));
+    }
+    ChildOptions options;
+    const int programend = ends[1];
+    options.setup = [programend]() -> std::string {
+        if (dup2(programend, 0) != 0) {
+            return std::string("dup2: ") + std::strerror(errno);
+        }
+        return {};
+    };
+    Child child(options);
+    // A byte written into the program's end waits, unread, in this end;
+    // closing this end then resets the connection.
+    const bool written = write(ends[0], sent.data(), sent.size()) == static_cast<ssize_t>(sent.size()) &&
+                         write(ends[1], "x", 1) == 1;
+    close(ends[1]);
+    close(ends[0]);
+    if (!written) {
+        throw std::runtime_error(std::string("write to the socket: ") + std::strerror(errno));
+    }
+    return child.finish();
+}
+
+std::string plain(const std::string& out)
+{
+    std::string text;
+    for (const std::string& line : outputlines(out)) {
+        text += line + '\n';
+    }
+    text.pop_back();
+    return text;
 }

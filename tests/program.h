@@ -85,7 +85,15 @@ private:
 // Runs the program once with input as its whole standard input.
 Outcome runprogram(const std::string& input, const ChildOptions& options = {});
 
+// Runs the program with standard input a local socket that delivers sent
+// and whose other end is then closed with a byte unread in it, so that the
+// program's next read after sent fails with ECONNRESET.
+Outcome runwithresetinput(const std::string& sent);
+
 // Splits the output into lines; on the Windows target every line end must be
 // CR LF and is taken as one, natively a CR is an error. The text after the
 // last line end is the last element.
 std::vector<std::string> outputlines(const std::string& out);
+// The output with its line ends made plain, so that one expectation serves
+// both targets. A text after the last line end stays at the end.
+std::string plain(const std::string& out);
